@@ -1,0 +1,29 @@
+# Installs what is missing; safe to run again. Sourced by the set-up scripts.
+
+pelko_missing_packages() {
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || echo "$package"
+  done
+}
+
+pelko_install_packages() {
+  local missing
+  missing=$(pelko_missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These Debian packages are missing; run as root to install them: $missing" >&2
+    return 1
+  fi
+  echo "Installing: $missing"
+  apt-get update -o DPkg::Lock::Timeout=300
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=300 $missing
+}
+
+pelko_require_node() {
+  if ! command -v node >/dev/null || ! node -e 'process.exit(+process.versions.node.split(".")[0] < 20)'; then
+    echo "Node.js 20 or newer with npm is needed to build the page." >&2
+    return 1
+  fi
+}

@@ -1,0 +1,12 @@
+# Debian packages the project needs, by purpose. Sourced by the set-up scripts.
+PELKO_BUILD_PACKAGES=(
+  build-essential cmake ninja-build pkg-config git ca-certificates
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libbrotli-dev
+  binutils-mingw-w64-x86-64
+  libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libgl1-mesa-dri libx11-dev
+)
+PELKO_TEST_PACKAGES=(
+  clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
+  xvfb xdotool x11-utils openbox dbus chromium python3
+)

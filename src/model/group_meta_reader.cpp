@@ -1,0 +1,40 @@
+#include "model/group_meta_reader.hpp"
+
+#include <array>
+
+#include "model/json/struct_reader.hpp"
+#include "model/json/value_readers.hpp"
+
+namespace pelko::model {
+
+json::ReadResult<GroupMeta> read_group_meta(const json::Value& value) {
+  using namespace json;
+  GroupMeta meta;
+  const std::array<Field, 5> fields{{
+      {"id", true, into(meta.id, read_string)},
+      {"name", true, into(meta.name, read_string)},
+      {"enabled", true, into(meta.enabled, read_bool)},
+      {"createdAt", true, into(meta.created_at, read_timestamp)},
+      {"updatedAt", true, into(meta.updated_at, read_timestamp)},
+  }};
+  if (auto read = read_struct(value, "struct GroupMeta", fields, extra_values_policy(value)); !read) {
+    return std::unexpected(std::move(read.error()));
+  }
+  return meta;
+}
+
+json::ReadResult<std::vector<GroupMeta>> read_group_metas(std::string_view text) {
+  auto parsed = json::parse_text(text);
+  if (!parsed) return std::unexpected(std::move(parsed.error()));
+  if (parsed->kind != json::Value::Kind::Array) return std::unexpected(json::invalid_type(*parsed, "a sequence"));
+  std::vector<GroupMeta> metas;
+  metas.reserve(parsed->items.size());
+  for (const auto& item : parsed->items) {
+    auto meta = read_group_meta(item);
+    if (!meta) return std::unexpected(std::move(meta.error()));
+    metas.push_back(std::move(*meta));
+  }
+  return metas;
+}
+
+}  // namespace pelko::model

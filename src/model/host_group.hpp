@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/host_entry.hpp"
+#include "model/timestamp.hpp"
+
+namespace pelko::model {
+
+// A named, ordered list of entries with a switch of its own.
+struct HostGroup {
+  std::string id;
+  std::string name;
+  bool enabled = true;
+  std::vector<HostEntry> entries;
+  Timestamp created_at;
+  Timestamp updated_at;
+
+  // Switched on, no entries, both times the current time (taken before the id is drawn).
+  static HostGroup create(std::string_view name);
+};
+
+}  // namespace pelko::model

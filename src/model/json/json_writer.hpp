@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelko::model::json {
+
+enum class Style {
+  Compact,  // no whitespace between tokens
+  Pretty,   // one member per line, two spaces per level, "[]" for an empty array
+};
+
+// Appends JSON tokens to a string. The caller keeps the nesting well formed.
+class JsonWriter {
+ public:
+  JsonWriter(std::string& out, Style style) : out_(out), style_(style) {}
+
+  void begin_object() { open('{'); }
+  void end_object() { close('}'); }
+  void begin_array() { open('['); }
+  void end_array() { close(']'); }
+  void key(std::string_view name);
+
+  void string(std::string_view text);
+  void boolean(bool value);
+  void unsigned_integer(std::uint64_t value);
+  void null();
+  // Writes an already formed JSON token (a number, or text known to need no escaping).
+  void raw(std::string_view token);
+
+ private:
+  void open(char bracket);
+  void close(char bracket);
+  void before_value();
+  void newline_and_indent(std::size_t depth);
+
+  std::string& out_;
+  Style style_;
+  std::vector<std::size_t> counts_;  // members written so far, per open container
+  bool after_key_ = false;
+};
+
+// Appends `text` as a JSON string: quotation mark, backslash and control
+// characters escaped, everything else (UTF-8 included) as it is.
+void append_escaped(std::string& out, std::string_view text);
+
+}  // namespace pelko::model::json
