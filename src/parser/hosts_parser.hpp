@@ -1,0 +1,37 @@
+#pragma once
+// The hosts text format: pure functions, no files, no locks.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/host_entry.hpp"
+#include "model/host_group.hpp"
+#include "model/hosts_error.hpp"
+
+namespace pelko::parser {
+
+inline constexpr std::string_view managed_banner = "# Managed by Pelko Hosts - Do not edit manually";
+inline constexpr std::string_view default_group_name = "System";
+
+// Groups of the text: marker blocks in order, preceded by "System" when
+// entries stand outside any block. Fails only if a marker pattern cannot be built.
+model::HostsResult<std::vector<model::HostGroup>> parse_hosts(std::string_view text);
+
+// The managed hosts file: banner, then each switched-on group's header and switched-on entries.
+std::string render_hosts(const std::vector<model::HostGroup>& groups);
+
+// "ip hostname" and " # comment" when there is one.
+std::string entry_line(const model::HostEntry& entry);
+void append_entry_line(std::string& out, const model::HostEntry& entry);
+
+// The lines of the switched-on entries, in order.
+std::vector<std::string> enabled_entry_lines(const std::vector<model::HostEntry>& entries);
+
+// One line per entry, "# " before a switched-off one, no line feed after the last.
+std::string render_entries(const std::vector<model::HostEntry>& entries);
+
+// The entries of all groups in order, moved out of them.
+std::vector<model::HostEntry> flatten_entries(std::vector<model::HostGroup>&& groups);
+
+}  // namespace pelko::parser

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace pelko::storage {
+
+// Where the program keeps its files and which hosts file is the system's.
+// Fixed at start-up; tests and the development server point both elsewhere.
+struct AppPaths {
+  std::filesystem::path app_dir;   // config.json, update-state.json, data/, backups/
+  std::string system_hosts_path;   // the default hosts file, backups and restores
+
+  // The folder beside the running executable and this platform's hosts file.
+  static AppPaths for_this_executable();
+
+  std::filesystem::path config_file() const { return app_dir / "config.json"; }
+  std::filesystem::path legacy_update_state_file() const { return app_dir / "update-state.json"; }
+  std::filesystem::path data_dir() const { return app_dir / "data"; }
+  std::filesystem::path backups_dir() const { return app_dir / "backups"; }
+};
+
+}  // namespace pelko::storage

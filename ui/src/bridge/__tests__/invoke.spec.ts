@@ -1,0 +1,103 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { invoke } from '..';
+import { installFakeNative } from '../../test/fake-native';
+
+afterEach(() => {
+  window.history.replaceState(null, '', '/');
+});
+
+describe('invoke in the desktop web view', () => {
+  it('posts the command name with its arguments and resolves with the reply', async () => {
+    const native = installFakeNative({ add_group: (args) => ({ id: 'g1', name: args.name }) });
+
+    await expect(invoke('add_group', { name: 'Dev' })).resolves.toEqual({ id: 'g1', name: 'Dev' });
+    expect(native.postMessage).toHaveBeenCalledWith({ cmd: 'add_group', args: { name: 'Dev' } });
+  });
+
+  it('sends an empty object when a command takes no arguments', async () => {
+    const native = installFakeNative({ get_system_hosts_path: () => '/etc/hosts' });
+
+    await expect(invoke('get_system_hosts_path')).resolves.toBe('/etc/hosts');
+    expect(native.calls).toEqual([{ cmd: 'get_system_hosts_path', args: {} }]);
+  });
+
+  it.each([
+    ['an Error carrying the native text', new Error('Group not found: g9'), 'Group not found: g9'],
+    ['a bare text', 'Invalid input: Hostname too long', 'Invalid input: Hostname too long'],
+  ])('rejects with the error text when the web view rejects with %s', async (_kind, failure, text) => {
+    installFakeNative({ delete_group: () => Promise.reject(failure) });
+
+    await expect(invoke('delete_group', { groupId: 'g9' })).rejects.toBe(text);
+  });
+
+  it('uses the web view even when the address carries a bridge token', async () => {
+    window.history.replaceState(null, '', '/?bridge=secret');
+    const fetchMock = vi.fn();
+    vi.stubGlobal('fetch', fetchMock);
+    installFakeNative({ flush_dns: () => 'flushed' });
+
+    await expect(invoke('flush_dns')).resolves.toBe('flushed');
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+});
+
+describe('invoke through the development server', () => {
+  function serveWith(response: () => Promise<Response>) {
+    window.history.replaceState(null, '', '/?bridge=tok%2B1');
+    const fetchMock = vi.fn(response);
+    vi.stubGlobal('fetch', fetchMock);
+    return fetchMock;
+  }
+
+  it('posts the arguments as JSON with the token from the address', async () => {
+    const fetchMock = serveWith(async () => new Response('[]', { status: 200 }));
+
+    await invoke('reorder_groups', { groupIds: ['a', 'b'] });
+    await invoke('write_hosts_file');
+
+    expect(fetchMock.mock.calls).toEqual([
+      [
+        '/invoke/reorder_groups',
+        {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json', 'X-Bridge-Token': 'tok+1' },
+          body: '{"groupIds":["a","b"]}',
+        },
+      ],
+      ['/invoke/write_hosts_file', expect.objectContaining({ body: '{}' })],
+    ]);
+  });
+
+  it.each([
+    [200, '{"id":"g1","entries":[]}', { id: 'g1', entries: [] }],
+    [200, 'null', null],
+    [200, '"/etc/hosts"', '/etc/hosts'],
+  ])('HTTP %i with %s resolves with the decoded body', async (status, body, reply) => {
+    serveWith(async () => new Response(body, { status }));
+
+    await expect(invoke('any')).resolves.toEqual(reply);
+  });
+
+  it.each([
+    [400, '"Group not found: g9"', 'Group not found: g9'],
+    [400, '"Command plugin:window|minimize not found"', 'Command plugin:window|minimize not found'],
+    [403, 'bad token', 'Bridge request failed with HTTP 403: bad token'],
+    [400, '{"not":"a text"}', 'Bridge request failed with HTTP 400: {"not":"a text"}'],
+    [200, 'not json', 'Bridge request failed with HTTP 200: not json'],
+    [500, '', 'Bridge request failed with HTTP 500'],
+  ])('HTTP %i with %s rejects with a text', async (status, body, text) => {
+    serveWith(async () => new Response(body, { status }));
+
+    await expect(invoke('any')).rejects.toBe(text);
+  });
+
+  it('rejects with the network failure as text', async () => {
+    serveWith(() => Promise.reject(new TypeError('Failed to fetch')));
+
+    await expect(invoke('get_config')).rejects.toBe('Failed to fetch');
+  });
+});
+
+it('rejects with a text when the page has no bridge at all', async () => {
+  await expect(invoke('get_config')).rejects.toMatch(/^No command bridge/);
+});

@@ -1,0 +1,37 @@
+import { errorText } from './error-text';
+import type { Transport } from './types';
+
+/** The development server's bridge token, when the page was opened with `?bridge=TOKEN`. */
+export function bridgeToken(): string | null {
+  return new URLSearchParams(window.location.search).get('bridge');
+}
+
+function parseJson(body: string): unknown {
+  try {
+    return JSON.parse(body);
+  } catch {
+    return undefined;
+  }
+}
+
+/** Carries commands over HTTP to the development server that serves the page. */
+export function httpTransport(token: string): Transport {
+  return async (cmd, args) => {
+    let response: Response;
+    let body: string;
+    try {
+      response = await fetch('/invoke/' + cmd, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', 'X-Bridge-Token': token },
+        body: JSON.stringify(args),
+      });
+      body = await response.text();
+    } catch (failure) {
+      throw errorText(failure);
+    }
+    const value = parseJson(body);
+    if (response.status === 200 && value !== undefined) return value;
+    if (response.status === 400 && typeof value === 'string') throw value;
+    throw `Bridge request failed with HTTP ${response.status}${body ? ': ' + body : ''}`;
+  };
+}

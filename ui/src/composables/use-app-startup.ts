@@ -1,0 +1,61 @@
+import { onBeforeUnmount, onMounted } from 'vue';
+import { useConfigStore } from '../stores/config';
+import { useHostsStore } from '../stores/hosts';
+import { useUpdateStore } from '../stores/update';
+import { watchSystemColorScheme } from '../theme/color-scheme';
+import { delay, waitAtMost } from '../utils/timing';
+import { useSaveProcedure } from './use-save-procedure';
+
+// The native side may still be settling when the page first asks for the groups.
+const LOAD_TRIES = 10;
+const TRY_LIMIT_MS = 3000;
+const PAUSE_AFTER_EMPTY_MS = 500;
+
+async function loadGroupsPatiently(hosts: ReturnType<typeof useHostsStore>): Promise<void> {
+  for (let attempt = 0; attempt < LOAD_TRIES; attempt++) {
+    await waitAtMost(hosts.loadHosts(), TRY_LIMIT_MS);
+    if (hosts.groups.length > 0) return;
+    await delay(PAUSE_AFTER_EMPTY_MS);
+  }
+}
+
+/**
+ * Starts the page once the root view is on screen: configuration, then the groups, then an
+ * unforced update check; only then the colour-scheme listener and the Ctrl+S / Ctrl+R keys.
+ */
+export function useAppStartup(): void {
+  const config = useConfigStore();
+  const hosts = useHostsStore();
+  const update = useUpdateStore();
+  const save = useSaveProcedure();
+  let onScreen = true;
+
+  function onKeyDown(event: KeyboardEvent): void {
+    if (!event.ctrlKey) return;
+    if (event.key === 's') {
+      event.preventDefault();
+      void save();
+    } else if (event.key === 'r') {
+      event.preventDefault();
+      void hosts.loadHosts();
+    }
+  }
+
+  onMounted(async () => {
+    await config.loadConfig();
+    await loadGroupsPatiently(hosts);
+    if (!onScreen) return;
+    update.checkForUpdates(false).catch(() => {
+      // What a start-up check finds, or fails to find, is not this view's business.
+    });
+    watchSystemColorScheme(() => {
+      if (config.config.theme === 'system') config.applyTheme('system');
+    });
+    window.addEventListener('keydown', onKeyDown);
+  });
+
+  onBeforeUnmount(() => {
+    onScreen = false;
+    window.removeEventListener('keydown', onKeyDown);
+  });
+}

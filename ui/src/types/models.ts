@@ -1,0 +1,44 @@
+// Records as the native commands send and receive them (camelCase JSON).
+
+export type Theme = 'light' | 'dark' | 'system';
+
+export interface AppConfig {
+  hostsPath: string;
+  autoSave: boolean;
+  theme: Theme | string;
+  locale: string;
+  flushDnsOnSave: boolean;
+  activeGroupId: string;
+  shortcutToggleWindow: string;
+  installId?: string;
+  lastUpdateCheckAt?: string | null;
+  minUpdateCheckIntervalSeconds?: number;
+}
+
+export interface HostEntry {
+  id: string;
+  ip: string;
+  hostname: string;
+  comment: string;
+  enabled: boolean;
+}
+
+export interface HostGroup {
+  id: string;
+  name: string;
+  enabled: boolean;
+  entries: HostEntry[];
+  createdAt: string;
+  updatedAt: string;
+}
+
+export interface UpdateCheckResult {
+  checked: boolean;
+  hasUpdate: boolean;
+  latestVersion: string | null;
+  latestVersionCode: number | null;
+  changelog: string | null;
+  forceUpdate: boolean;
+  updateUrl: string | null;
+  minCheckIntervalSeconds: number;
+}
