@@ -82,7 +82,7 @@ class CompactString {
   void assign(std::string_view text) {
     clear_inline();
     if (text.size() <= inline_capacity) {
-      std::memcpy(storage_.inline_bytes, text.data(), text.size());
+      if (!text.empty()) std::memcpy(storage_.inline_bytes, text.data(), text.size());
       storage_.inline_bytes[15] = static_cast<char>(text.size());
       return;
     }

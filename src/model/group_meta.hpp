@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct GroupMeta {
   bool enabled = true;
   Timestamp created_at;
   Timestamp updated_at;
+  std::optional<std::string> file_name;  // written as "fileName" only when set
 };
 
 std::vector<GroupMeta> to_group_metas(const std::vector<HostGroup>& groups);

@@ -1,6 +1,7 @@
 #include "model/group_meta_reader.hpp"
 
 #include <array>
+#include <span>
 
 #include "model/json/struct_reader.hpp"
 #include "model/json/value_readers.hpp"
@@ -10,14 +11,18 @@ namespace pelko::model {
 json::ReadResult<GroupMeta> read_group_meta(const json::Value& value) {
   using namespace json;
   GroupMeta meta;
-  const std::array<Field, 5> fields{{
+  const std::array<Field, 6> fields{{
       {"id", true, into(meta.id, read_string)},
       {"name", true, into(meta.name, read_string)},
       {"enabled", true, into(meta.enabled, read_bool)},
       {"createdAt", true, into(meta.created_at, read_timestamp)},
       {"updatedAt", true, into(meta.updated_at, read_timestamp)},
+      {"fileName", false, into(meta.file_name, read_string)},
   }};
-  if (auto read = read_struct(value, "struct GroupMeta", fields, extra_values_policy(value)); !read) {
+  // "fileName" is the store's own addition to the object form; the array form keeps its five values.
+  const std::span<const Field> used =
+      value.kind == Value::Kind::Array ? std::span<const Field>(fields).first(5) : std::span<const Field>(fields);
+  if (auto read = read_struct(value, "struct GroupMeta", used, extra_values_policy(value)); !read) {
     return std::unexpected(std::move(read.error()));
   }
   return meta;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ struct HostGroup {
   std::vector<HostEntry> entries;
   Timestamp created_at;
   Timestamp updated_at;
+  // The store's own file name for this group when the plain one would collide
+  // with another group's or be refused by the file system; kept in the manifest only.
+  std::optional<std::string> file_name;
 
   // Switched on, no entries, both times the current time (taken before the id is drawn).
   static HostGroup create(std::string_view name);

@@ -66,6 +66,10 @@ void write_json(json::JsonWriter& writer, const GroupMeta& meta) {
   write_timestamp(writer, meta.created_at);
   writer.key("updatedAt");
   write_timestamp(writer, meta.updated_at);
+  if (meta.file_name) {
+    writer.key("fileName");
+    writer.string(*meta.file_name);
+  }
   writer.end_object();
 }
 

@@ -11,14 +11,14 @@ HostEntry HostEntry::create(std::string_view ip, std::string_view hostname, std:
 
 HostGroup HostGroup::create(std::string_view name) {
   const Timestamp now = Timestamp::now();
-  return HostGroup{new_id(), std::string(name), true, {}, now, now};
+  return HostGroup{new_id(), std::string(name), true, {}, now, now, {}};
 }
 
 std::vector<GroupMeta> to_group_metas(const std::vector<HostGroup>& groups) {
   std::vector<GroupMeta> metas;
   metas.reserve(groups.size());
   for (const auto& group : groups) {
-    metas.push_back({group.id, group.name, group.enabled, group.created_at, group.updated_at});
+    metas.push_back({group.id, group.name, group.enabled, group.created_at, group.updated_at, group.file_name});
   }
   return metas;
 }

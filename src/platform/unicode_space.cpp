@@ -20,6 +20,9 @@ UChar32 decode(const unsigned char* p, std::size_t length) {
     if ((p[i] & 0xC0) != 0x80) return -1;
     c = (c << 6) | (p[i] & 0x3F);
   }
+  // Overlong forms and surrogates are malformed, not the characters they spell.
+  static constexpr UChar32 smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
   return c;
 }
 

@@ -18,7 +18,11 @@ model::json::ReadResult<model::AppConfig> read_app_config(const model::json::Val
 
 // The configuration from config.json with its repairs and the take-over of
 // update-state.json; the defaults when the file is missing or invalid. Never fails.
+// Takes the file lock for the repairs' write-back.
 model::AppConfig load_config(const AppPaths& paths);
+
+// The same, for callers inside `with_config_file_lock`.
+model::AppConfig load_config_while_locked(const AppPaths& paths);
 
 // Writes config.json whole (atomically). Errors: "Serialize config: {}", "Write config: {}".
 model::HostsResult<void> write_config(const AppPaths& paths, const model::AppConfig& config);

@@ -23,6 +23,19 @@ TEST(GroupMetaReader, ReadsObjectAndArrayForms) {
   EXPECT_FALSE((*read)[1].enabled);
   EXPECT_EQ((*read)[1].updated_at.to_rfc3339(), "2025-03-01T08:15:30.500Z");
   EXPECT_TRUE(read_group_metas("[]").value().empty());
+  EXPECT_FALSE((*read)[0].file_name);
+}
+
+TEST(GroupMetaReader, RecordedFileNameOnlyInObjectForm) {
+  const std::string times = R"("createdAt":"2025-03-01T08:15:30Z","updatedAt":"2025-03-01T08:15:30Z")";
+  const auto read = read_group_metas(R"([{"id":"a","name":"A","enabled":true,)" + times + R"(,"fileName":"A~2.hosts"}])");
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ((*read)[0].file_name, "A~2.hosts");
+  EXPECT_EQ(describe(R"([{"fileName":"x","fileName":"y"}])"), "duplicate field `fileName` at line 1 column 27");
+  EXPECT_EQ(describe(R"([{"id":"a","name":"A","enabled":true,)" + times + R"(,"fileName":null}])"),
+            "invalid type: null, expected a string at line 1 column 122");
+  EXPECT_EQ(describe(R"([["a","A",true,"2025-03-01T08:15:30Z","2025-03-01T08:15:30Z","A~2.hosts"]])"),
+            "trailing characters at line 1 column 72");
 }
 
 TEST(GroupMetaReader, RefusesBadElementsWithPlaces) {

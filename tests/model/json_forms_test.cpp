@@ -16,7 +16,7 @@ HostEntry entry(std::string_view comment, bool enabled) {
 TEST(JsonForms, CompactEntryAndGroupInFieldOrder) {
   EXPECT_EQ(to_json(entry("", true), json::Style::Compact),
             R"({"id":"0f8e7d6c-5b4a-4392-8170-6a5b4c3d2e1f","ip":"127.0.0.1","hostname":"a\"b\\c","comment":"","enabled":true})");
-  HostGroup group{"g1", "Dev\n\x01", false, {}, created, updated};
+  HostGroup group{"g1", "Dev\n\x01", false, {}, created, updated, "not-written.hosts"};
   EXPECT_EQ(to_json(group, json::Style::Compact),
             R"({"id":"g1","name":"Dev\n\u0001","enabled":false,"entries":[],"createdAt":"2025-03-01T08:15:30.250Z","updatedAt":"2025-03-01T08:15:31Z"})");
   group.entries = {entry("x", false), entry("", true)};
@@ -27,7 +27,7 @@ TEST(JsonForms, CompactEntryAndGroupInFieldOrder) {
 }
 
 TEST(JsonForms, PrettyManifestAndEmptyList) {
-  const std::vector<GroupMeta> metas{{"g1", "名前", true, created, updated}};
+  std::vector<GroupMeta> metas{{"g1", "名前", true, created, updated, {}}};
   EXPECT_EQ(to_json(metas, json::Style::Pretty),
             "[\n"
             "  {\n"
@@ -39,6 +39,10 @@ TEST(JsonForms, PrettyManifestAndEmptyList) {
             "  }\n"
             "]");
   EXPECT_EQ(to_json(std::vector<GroupMeta>{}, json::Style::Pretty), "[]");
+  metas[0].file_name = "名前~2.hosts";
+  EXPECT_NE(to_json(metas, json::Style::Pretty).find("    \"updatedAt\": \"2025-03-01T08:15:31Z\",\n"
+                                                     "    \"fileName\": \"名前~2.hosts\"\n  }"),
+            std::string::npos);
 }
 
 TEST(JsonForms, ConfigWithAndWithoutCheckTime) {

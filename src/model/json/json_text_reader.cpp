@@ -208,6 +208,8 @@ ReadResult<Value> convert(const nlohmann::json& dom, std::size_t depth) {
 }  // namespace
 
 ReadResult<Value> parse_text(std::string_view text) {
+  // The library would skip a byte-order mark; JSON allows only white space before a value.
+  if (text.starts_with("\xEF\xBB\xBF")) return std::unexpected(ReadError{"expected value", 1});
   TreeBuilder builder(text.data());
   TrackingIterator first(text.data(), builder.progress());
   TrackingIterator last(text.data() + text.size(), builder.progress());

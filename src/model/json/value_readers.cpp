@@ -52,6 +52,22 @@ ReadResult<std::uint64_t> read_u64(const Value& value) {
   return std::unexpected(invalid_type(value, "u64"));
 }
 
+ReadResult<std::uint64_t> read_unsigned_literal(const Value& value) {
+  if (value.kind == Value::Kind::Unsigned) return value.unsigned_integer;
+  if (value.kind == Value::Kind::Integer) {
+    return std::unexpected(ReadError{
+        "invalid value: integer `" + std::to_string(value.integer) + "`, expected an integer without sign", value.end});
+  }
+  return std::unexpected(invalid_type(value, "u64"));
+}
+
+ReadResult<std::optional<std::string>> read_optional_string(const Value& value) {
+  if (value.kind == Value::Kind::Null) return std::optional<std::string>();
+  auto text = read_string(value);
+  if (!text) return std::unexpected(std::move(text.error()));
+  return std::optional<std::string>(std::move(*text));
+}
+
 ReadResult<Timestamp> read_timestamp(const Value& value) {
   if (value.kind != Value::Kind::String) return std::unexpected(invalid_type(value, "an RFC 3339 formatted date and time string"));
   auto time = Timestamp::parse_rfc3339(value.text);

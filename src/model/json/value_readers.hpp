@@ -20,6 +20,10 @@ ReadError invalid_type(const Value& value, std::string_view expected);
 ReadResult<std::string> read_string(const Value& value);
 ReadResult<bool> read_bool(const Value& value);
 ReadResult<std::uint64_t> read_u64(const Value& value);
+// Only an integer written without sign, fraction or exponent ("-0" is refused).
+ReadResult<std::uint64_t> read_unsigned_literal(const Value& value);
+// Null reads as none.
+ReadResult<std::optional<std::string>> read_optional_string(const Value& value);
 ReadResult<Timestamp> read_timestamp(const Value& value);
 ReadResult<std::optional<Timestamp>> read_optional_timestamp(const Value& value);
 

@@ -1,0 +1,146 @@
+#include "storage/group_store.hpp"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "model/group_meta_reader.hpp"
+#include "model/json_forms.hpp"
+#include "parser/hosts_parser.hpp"
+#include "platform/files.hpp"
+
+namespace pelko::storage {
+namespace {
+
+using model::HostGroup;
+using model::HostsError;
+
+constexpr std::string_view manifest_name = "manifest.json";
+
+std::filesystem::path manifest_path(const AppPaths& paths) { return paths.data_dir() / manifest_name; }
+
+std::string file_message(std::string_view action, std::string_view group_name, const platform::IoError& error) {
+  return std::string(action) + " " + std::string(group_name) + ".hosts: " + error.text();
+}
+
+// Why the file system would refuse the name, as the error it would give.
+platform::IoError unusable_name_error(std::string_view file_name) {
+  return platform::IoError::from_errno(file_name.find('\0') == std::string_view::npos ? ENAMETOOLONG : EINVAL);
+}
+
+// An unusable name can never have been written, so its file counts as missing.
+bool group_file_exists(const AppPaths& paths, const HostGroup& group) {
+  return is_usable_file_name(group_file_name(group)) && platform::path_exists(group_file_path(paths, group));
+}
+
+// Whether a group other than `self` keeps its entries in the file named `file_name`.
+bool used_by_other(const std::vector<HostGroup>& groups, const HostGroup* self, std::string_view file_name) {
+  const std::string key = file_name_key(file_name);
+  return std::ranges::any_of(groups, [&](const HostGroup& group) {
+    return &group != self && file_name_key(group_file_name(group)) == key;
+  });
+}
+
+model::HostsResult<std::vector<model::HostEntry>> read_entries(const AppPaths& paths, const HostGroup& group) {
+  if (!group_file_exists(paths, group)) return std::vector<model::HostEntry>{};
+  auto text = platform::read_text_file(group_file_path(paths, group));
+  if (!text) return std::unexpected(HostsError::read_hosts_file(file_message("Read", group.name, text.error())));
+  auto parsed = parser::parse_hosts(*text);
+  if (!parsed) return std::unexpected(std::move(parsed.error()));
+  return parser::flatten_entries(std::move(*parsed));
+}
+
+}  // namespace
+
+model::HostsResult<void> ensure_data_dir(const AppPaths& paths) {
+  const auto folder = paths.data_dir();
+  if (platform::path_exists(folder)) return {};
+  if (auto created = platform::create_directory_tree(folder); !created) {
+    return std::unexpected(HostsError::write_hosts_file("Create data dir: " + created.error().text()));
+  }
+  return {};
+}
+
+std::filesystem::path group_file_path(const AppPaths& paths, const HostGroup& group) {
+  return paths.data_dir() / group_file_name(group);
+}
+
+bool manifest_exists(const AppPaths& paths) { return platform::path_exists(manifest_path(paths)); }
+
+model::HostsResult<void> save_manifest(const AppPaths& paths, const std::vector<HostGroup>& groups) {
+  if (auto folder = ensure_data_dir(paths); !folder) return folder;
+  // The pretty writer cannot fail: every record field has a JSON form.
+  const std::string text = model::to_json(model::to_group_metas(groups), model::json::Style::Pretty);
+  if (auto written = platform::write_file_atomic(manifest_path(paths), text); !written) {
+    return std::unexpected(HostsError::write_hosts_file("Write manifest.json: " + written.error().text()));
+  }
+  return {};
+}
+
+model::HostsResult<void> write_group_file(const AppPaths& paths, const HostGroup& group) {
+  if (auto folder = ensure_data_dir(paths); !folder) return folder;
+  const std::string file_name = group_file_name(group);
+  if (!is_usable_file_name(file_name)) {
+    return std::unexpected(HostsError::write_hosts_file(file_message("Write", group.name, unusable_name_error(file_name))));
+  }
+  if (auto written = platform::write_file_atomic(paths.data_dir() / file_name, parser::render_entries(group.entries));
+      !written) {
+    return std::unexpected(HostsError::write_hosts_file(file_message("Write", group.name, written.error())));
+  }
+  return {};
+}
+
+model::HostsResult<void> delete_group_file(const AppPaths& paths, const HostGroup& removed,
+                                           const std::vector<HostGroup>& remaining) {
+  if (!group_file_exists(paths, removed) || used_by_other(remaining, &removed, group_file_name(removed))) return {};
+  if (auto deleted = platform::remove_file(group_file_path(paths, removed)); !deleted) {
+    return std::unexpected(HostsError::write_hosts_file(file_message("Delete", removed.name, deleted.error())));
+  }
+  return {};
+}
+
+model::HostsResult<void> rename_group_file(const AppPaths& paths, const std::vector<HostGroup>& groups,
+                                           std::size_t index, const HostGroup& before) {
+  const HostGroup& renamed = groups.at(index);
+  const std::string old_file = group_file_name(before);
+  const std::string new_file = group_file_name(renamed);
+  if (!group_file_exists(paths, before) || old_file == new_file) return {};
+  const auto failure = [&](const platform::IoError& error) {
+    return std::unexpected(HostsError::write_hosts_file("Rename " + before.name + ".hosts \u2192 " + renamed.name +
+                                                        ".hosts: " + error.text()));
+  };
+  if (!is_usable_file_name(new_file)) return failure(unusable_name_error(new_file));
+  if (used_by_other(groups, &renamed, new_file)) return failure(platform::IoError::from_errno(EEXIST));
+
+  const auto new_path = paths.data_dir() / new_file;
+  auto moved = used_by_other(groups, &renamed, old_file)
+                   ? platform::write_file_atomic(new_path, parser::render_entries(renamed.entries))
+                   : platform::rename_file(paths.data_dir() / old_file, new_path);
+  if (!moved) return failure(moved.error());
+  return {};
+}
+
+model::HostsResult<std::optional<std::vector<HostGroup>>> load_groups(const AppPaths& paths) {
+  if (!manifest_exists(paths)) return std::optional<std::vector<HostGroup>>();
+  auto text = platform::read_text_file(manifest_path(paths));
+  if (!text) return std::unexpected(HostsError::read_hosts_file("Read manifest.json: " + text.error().text()));
+  auto metas = model::read_group_metas(*text);
+  if (!metas) return std::unexpected(HostsError::parse_hosts_file("Parse manifest.json: " + metas.error().describe(*text)));
+
+  std::vector<HostGroup> groups;
+  groups.reserve(metas->size());
+  for (auto& meta : *metas) {
+    if (meta.file_name && !is_usable_file_name(*meta.file_name)) {
+      // Only this store writes the key: anything else could point outside the data folder.
+      return std::unexpected(HostsError::parse_hosts_file("Parse manifest.json: invalid file name of group " + meta.name));
+    }
+    HostGroup group{std::move(meta.id), std::move(meta.name), meta.enabled, {}, meta.created_at, meta.updated_at,
+                    std::move(meta.file_name)};
+    auto entries = read_entries(paths, group);
+    if (!entries) return std::unexpected(std::move(entries.error()));
+    group.entries = std::move(*entries);
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+}  // namespace pelko::storage

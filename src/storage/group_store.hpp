@@ -1,0 +1,53 @@
+#pragma once
+// The group list on disk: data/manifest.json for the groups, one hosts-format
+// file per group for its entries. No state of its own; every call works on disk.
+// Which file is whose: group_file_names.hpp (call assign_file_names whenever a
+// group is added or renamed and after the list is rebuilt).
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "model/host_group.hpp"
+#include "model/hosts_error.hpp"
+#include "storage/app_paths.hpp"
+#include "storage/group_file_names.hpp"
+
+namespace pelko::storage {
+
+// Creates the data folder and its missing parents; an existing entry of that name is left alone.
+// Error: "Create data dir: {}".
+model::HostsResult<void> ensure_data_dir(const AppPaths& paths);
+
+// The data folder joined with group_file_name(group).
+std::filesystem::path group_file_path(const AppPaths& paths, const model::HostGroup& group);
+
+bool manifest_exists(const AppPaths& paths);
+
+// Writes the list's GroupMeta records as manifest.json, whole. Error: "Write manifest.json: {}".
+model::HostsResult<void> save_manifest(const AppPaths& paths, const std::vector<model::HostGroup>& groups);
+
+// Writes render_entries of the group's entries to its file, whole. Error: "Write {name}.hosts: {}".
+model::HostsResult<void> write_group_file(const AppPaths& paths, const model::HostGroup& group);
+
+// Deletes the removed group's file unless one of the `remaining` groups uses
+// that file too; a missing file is no error. Error: "Delete {name}.hosts: {}".
+model::HostsResult<void> delete_group_file(const AppPaths& paths, const model::HostGroup& removed,
+                                           const std::vector<model::HostGroup>& remaining);
+
+// Moves the file of `before` (the group as it was) to that of groups[index]
+// (the same group renamed, after assign_file_names). A missing old file is no
+// error; a file at the new path that no other group uses is replaced. Refuses
+// to replace another group's file; when another group still uses the old file,
+// the renamed group's entries are written to the new file instead of moving it.
+// Error: "Rename {old name}.hosts → {new name}.hosts: {}".
+model::HostsResult<void> rename_group_file(const AppPaths& paths, const std::vector<model::HostGroup>& groups,
+                                           std::size_t index, const model::HostGroup& before);
+
+// The stored groups in manifest order with their entries (fresh ids), or
+// nothing when there is no manifest. Errors: "Read manifest.json: {}",
+// "Parse manifest.json: {}", "Read {name}.hosts: {}", and parse_hosts' own.
+model::HostsResult<std::optional<std::vector<model::HostGroup>>> load_groups(const AppPaths& paths);
+
+}  // namespace pelko::storage

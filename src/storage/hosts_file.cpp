@@ -1,0 +1,43 @@
+#include "storage/hosts_file.hpp"
+
+#include "parser/hosts_parser.hpp"
+#include "platform/files.hpp"
+
+namespace pelko::storage {
+namespace {
+
+std::string path_message(std::string_view path, const platform::IoError& error) {
+  return std::string(path) + ": " + error.text();
+}
+
+}  // namespace
+
+model::HostsResult<std::vector<model::HostGroup>> load_hosts_file(const std::optional<std::string>& path,
+                                                                  std::string_view system_hosts_path) {
+  const std::string file = path ? *path : std::string(system_hosts_path);
+  if (!platform::path_exists(file)) return std::unexpected(model::HostsError::read_hosts_file("Hosts file not found: " + file));
+  auto text = platform::read_text_file(file);
+  if (!text) return std::unexpected(model::HostsError::read_hosts_file(path_message(file, text.error())));
+  return parser::parse_hosts(*text);
+}
+
+model::HostsResult<bool> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,
+                                     std::mutex& write_lock) {
+  const std::string rendered = parser::render_hosts(groups);
+  std::lock_guard hold(write_lock);
+  if (platform::path_exists(path)) {
+    auto current = platform::read_text_file(path);
+    if (!current) return std::unexpected(model::HostsError::read_hosts_file(path_message(path, current.error())));
+    if (*current == rendered) return false;
+    if (auto copied = platform::copy_file_content(path, path + ".bak"); !copied) {
+      return std::unexpected(model::HostsError::write_hosts_file("Backup failed: " + copied.error().text()));
+    }
+  }
+  // In place: the hosts file may be a link or a bind mount, and keeps its owner and mode.
+  if (auto written = platform::write_file_in_place(path, rendered); !written) {
+    return std::unexpected(model::HostsError::write_hosts_file(path_message(path, written.error())));
+  }
+  return true;
+}
+
+}  // namespace pelko::storage

@@ -1,0 +1,28 @@
+#pragma once
+// Reading a hosts file and applying the group list to one.
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/host_group.hpp"
+#include "model/hosts_error.hpp"
+
+namespace pelko::storage {
+
+// Parses the hosts file at `path`, or at `system_hosts_path` when no path is given.
+// Errors: "Hosts file not found: {path}", "{path}: {system text}", and parse_hosts' own.
+model::HostsResult<std::vector<model::HostGroup>> load_hosts_file(const std::optional<std::string>& path,
+                                                                  std::string_view system_hosts_path);
+
+// Writes render_hosts(groups) to `path` in place when the file's content
+// differs, after copying the old content to `path` + ".bak". True when it
+// wrote. `write_lock` (AppState::hosts_write_lock) is held for the whole
+// read-compare-copy-write, so applies to one file never interleave.
+// Errors: "{path}: {}" (read, then write), "Backup failed: {}".
+model::HostsResult<bool> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,
+                                     std::mutex& write_lock);
+
+}  // namespace pelko::storage

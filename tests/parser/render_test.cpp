@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parser/group_description.hpp"
+#include "parser/hosts_parser.hpp"
+
+namespace pelko::parser {
+namespace {
+
+using model::HostEntry;
+using model::HostGroup;
+using testing::describe;
+
+const std::string banner(managed_banner);
+
+HostGroup group(std::string name, std::vector<HostEntry> entries, bool enabled = true) {
+  HostGroup g = HostGroup::create(name);
+  g.entries = std::move(entries);
+  g.enabled = enabled;
+  return g;
+}
+
+TEST(EntryLine, WritesTextsAsStoredWithTheCommentWhenThereIsOne) {
+  EXPECT_EQ(entry_line(HostEntry::create("127.0.0.1", "a", "", true)), "127.0.0.1 a");
+  EXPECT_EQ(entry_line(HostEntry::create("10.0.0.1", "b", "x # y", false)), "10.0.0.1 b # x # y");
+  EXPECT_EQ(entry_line(HostEntry::create(" ::1", "h\u3000", "long comment text", true)),
+            " ::1 h\u3000 # long comment text");
+
+  std::string out = "before\n";
+  append_entry_line(out, HostEntry::create("1.1.1.1", "a", "c", true));
+  EXPECT_EQ(out, "before\n1.1.1.1 a # c");
+}
+
+TEST(EnabledEntryLines, KeepsOnlySwitchedOnEntriesInOrder) {
+  const std::vector<HostEntry> entries = {HostEntry::create("1.1.1.1", "a", "", true),
+                                          HostEntry::create("2.2.2.2", "b", "", false),
+                                          HostEntry::create("3.3.3.3", "c", "k", true)};
+  EXPECT_EQ(enabled_entry_lines(entries), (std::vector<std::string>{"1.1.1.1 a", "3.3.3.3 c # k"}));
+  EXPECT_TRUE(enabled_entry_lines({}).empty());
+}
+
+TEST(RenderHosts, WritesBannerHeadersAndSwitchedOnEntries) {
+  EXPECT_EQ(render_hosts({}), banner + "\n");
+  EXPECT_EQ(render_hosts({}).size(), 48u);
+  EXPECT_EQ(render_hosts({group("Off", {HostEntry::create("1.1.1.1", "a", "", true)}, false)}), banner + "\n");
+
+  EXPECT_EQ(render_hosts({group("Dev", {HostEntry::create("127.0.0.1", "a", "", true),
+                                        HostEntry::create("10.0.0.1", "b", "x", true),
+                                        HostEntry::create("10.0.0.2", "c", "", false)})}),
+            banner + "\n\n# [Dev]\n127.0.0.1 a\n10.0.0.1 b # x\n");
+
+  EXPECT_EQ(render_hosts({group("A", {HostEntry::create("1.1.1.1", "a", "", true)}),
+                          group("Skipped", {HostEntry::create("9.9.9.9", "z", "", true)}, false),
+                          group("B", {HostEntry::create("2.2.2.2", "b", "", false)})}),
+            banner + "\n\n# [A]\n1.1.1.1 a\n\n# [B]\n");
+}
+
+TEST(RenderHosts, ReadsBackAsOneSystemGroupOfTheWrittenEntries) {
+  const std::string text = render_hosts({group("A", {HostEntry::create("1.1.1.1", "a", "c", true)}),
+                                         group("a:b c", {HostEntry::create("2.2.2.2", "b", "", true),
+                                                         HostEntry::create("3.3.3.3", "x", "", false)})});
+  const auto groups = parse_hosts(text);
+  ASSERT_TRUE(groups.has_value());
+  EXPECT_EQ(describe(*groups), "[System] on 1.1.1.1|a|c; off [a:b|c]|; on 2.2.2.2|b|");
+}
+
+TEST(RenderEntries, JoinsLinesWithoutFinalLineFeed) {
+  EXPECT_EQ(render_entries({}), "");
+  EXPECT_EQ(render_entries({HostEntry::create("10.0.0.2", "c", "note", false)}), "# 10.0.0.2 c # note");
+  EXPECT_EQ(render_entries({HostEntry::create("1.1.1.1", "a", "", true),
+                            HostEntry::create("2.2.2.2", "long.host.name.example", "", false),
+                            HostEntry::create("::1", "b", "a comment longer than fifteen", true)}),
+            "1.1.1.1 a\n# 2.2.2.2 long.host.name.example\n::1 b # a comment longer than fifteen");
+}
+
+TEST(RenderEntries, ParsesBackToTheSameEntriesWithFreshIds) {
+  const std::vector<HostEntry> entries = {
+      HostEntry::create("0.0.0.0", "ads.example", "", true),
+      HostEntry::create("10.0.0.2", "c", "switched off # twice", false),
+      HostEntry::create("fe80::1%lo0", "h\u00F4st.example", "\u3000inner\u00A0space", true),
+      HostEntry::create("::1", "x", "", false),
+  };
+  // Texts come back trimmed; everything else as written.
+  const std::vector<std::string> expected = {"on 0.0.0.0|ads.example|", "off 10.0.0.2|c|switched off # twice",
+                                             "on fe80::1%lo0|h\u00F4st.example|inner\u00A0space", "off ::1|x|"};
+  auto groups = parse_hosts(render_entries(entries));
+  ASSERT_TRUE(groups.has_value());
+  const auto read = flatten_entries(std::move(*groups));
+  ASSERT_EQ(read.size(), entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(describe(read[i]), expected[i]);
+    EXPECT_NE(read[i].id, entries[i].id);
+  }
+}
+
+TEST(FlattenEntries, JoinsGroupsInOrderKeepingEachEntry) {
+  std::vector<HostGroup> groups;
+  groups.push_back(group("A", {HostEntry::create("1.1.1.1", "a", "", true), HostEntry::create("2.2.2.2", "b", "", false)}));
+  groups.push_back(group("Empty", {}));
+  groups.push_back(group("B", {HostEntry::create("3.3.3.3", "c", "k", true)}, false));
+  const auto ids = std::vector{groups[0].entries[0].id, groups[0].entries[1].id, groups[2].entries[0].id};
+
+  const auto entries = flatten_entries(std::move(groups));
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(describe(entries[0]) + "; " + describe(entries[1]) + "; " + describe(entries[2]),
+            "on 1.1.1.1|a|; off 2.2.2.2|b|; on 3.3.3.3|c|k");
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(entries[i].id, ids[i]);
+  EXPECT_TRUE(flatten_entries({}).empty());
+}
+
+TEST(FlattenEntries, HandsOverTheListOfTheOnlyFilledGroup) {
+  std::vector<HostGroup> groups;
+  groups.push_back(group("Empty", {}));
+  groups.push_back(group("A", {HostEntry::create("1.1.1.1", "a", "", true)}));
+  const HostEntry* storage = groups[1].entries.data();
+  const auto entries = flatten_entries(std::move(groups));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries.data(), storage);
+}
+
+}  // namespace
+}  // namespace pelko::parser
