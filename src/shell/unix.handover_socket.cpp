@@ -1,0 +1,148 @@
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/handover_socket.hpp"
+
+namespace pelko::shell {
+
+namespace {
+
+std::string system_error(std::string_view action) { return std::string(action) + ": " + std::strerror(errno); }
+
+std::expected<sockaddr_un, std::string> abstract_address(std::string_view name, socklen_t& length) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (name.empty() || name.size() + 1 > sizeof(address.sun_path)) {
+    return std::unexpected("socket name `" + std::string(name) + "` does not fit");
+  }
+  address.sun_path[0] = '\0';
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  return address;
+}
+
+// Waits until the descriptor is ready for `events` or the time runs out.
+bool wait_for(int fd, short events, std::chrono::milliseconds timeout) {
+  pollfd entry{fd, events, 0};
+  for (;;) {
+    const int ready = ::poll(&entry, 1, static_cast<int>(timeout.count()));
+    if (ready >= 0) return ready == 1;
+    if (errno != EINTR) return false;
+  }
+}
+
+std::expected<void, std::string> read_exact(int fd, std::span<std::uint8_t> out, std::chrono::milliseconds timeout) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    if (!wait_for(fd, POLLIN, timeout)) return std::unexpected(std::string("the peer sent nothing in time"));
+    const auto got = ::recv(fd, out.data() + done, out.size() - done, 0);
+    if (got == 0) return std::unexpected(std::string("the peer closed the connection early"));
+    if (got < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return std::unexpected(system_error("reading the hand-over"));
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return {};
+}
+
+std::expected<void, std::string> write_all(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const auto sent = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(system_error("sending the hand-over"));
+    }
+    done += static_cast<std::size_t>(sent);
+  }
+  return {};
+}
+
+constexpr std::uint8_t handled_ack = 1;
+
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+UniqueFd::~UniqueFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool peer_runs_as(int fd, unsigned uid) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
+  return length == sizeof credentials && credentials.uid == uid;
+}
+
+std::expected<HandoverResult, std::string> send_handover(std::string_view socket_name, std::string_view text,
+                                                        std::chrono::milliseconds ack_timeout) {
+  socklen_t length = 0;
+  const auto address = abstract_address(socket_name, length);
+  if (!address) return std::unexpected(address.error());
+  UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket) return std::unexpected(system_error("creating the hand-over socket"));
+  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), length) != 0) {
+    if (errno == ECONNREFUSED || errno == ENOENT) return HandoverResult::nobody_listening;
+    return std::unexpected(system_error("connecting to the running instance"));
+  }
+  // Someone else's listener must not receive our arguments.
+  if (!peer_runs_as(socket.get(), ::getuid())) return HandoverResult::nobody_listening;
+  if (text.size() > max_handover_bytes) return std::unexpected(std::string("the arguments are too long to hand over"));
+  if (auto sent = write_all(socket.get(), encode_handover(text)); !sent) return std::unexpected(sent.error());
+  std::uint8_t ack = 0;
+  if (auto read = read_exact(socket.get(), std::span(&ack, 1), ack_timeout); !read) {
+    return std::unexpected("the running instance did not confirm the hand-over: " + read.error());
+  }
+  if (ack != handled_ack) return std::unexpected(std::string("the running instance refused the hand-over"));
+  return HandoverResult::handed_over;
+}
+
+std::expected<HandoverListener, std::string> HandoverListener::listen(std::string_view socket_name) {
+  socklen_t length = 0;
+  const auto address = abstract_address(socket_name, length);
+  if (!address) return std::unexpected(address.error());
+  UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!socket) return std::unexpected(system_error("creating the hand-over socket"));
+  if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), length) != 0) {
+    return std::unexpected(system_error("binding the hand-over socket"));
+  }
+  if (::listen(socket.get(), 8) != 0) return std::unexpected(system_error("listening on the hand-over socket"));
+  return HandoverListener(std::move(socket));
+}
+
+std::expected<void, std::string> HandoverListener::serve_one(const std::function<void(Handover)>& handle,
+                                                             std::chrono::milliseconds read_timeout) const {
+  UniqueFd peer(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  if (!peer) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return {};
+    return std::unexpected(system_error("accepting a hand-over"));
+  }
+  if (!peer_runs_as(peer.get(), ::getuid())) return std::unexpected(std::string("hand-over from another user refused"));
+  std::array<std::uint8_t, handover_header_bytes> header{};
+  if (auto read = read_exact(peer.get(), header, read_timeout); !read) return std::unexpected(read.error());
+  const auto payload_length = decode_handover_header(header);
+  if (!payload_length) return std::unexpected(payload_length.error());
+  std::vector<std::uint8_t> payload(*payload_length);
+  if (auto read = read_exact(peer.get(), payload, read_timeout); !read) return std::unexpected(read.error());
+  handle(parse_handover_text(std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size())));
+  const std::uint8_t ack = handled_ack;
+  if (auto sent = write_all(peer.get(), std::span(&ack, 1)); !sent) return std::unexpected(sent.error());
+  return {};
+}
+
+}  // namespace pelko::shell
