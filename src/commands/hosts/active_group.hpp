@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "commands/hosts/app_state.hpp"
+#include "model/hosts_error.hpp"
+
+namespace pelko::commands::hosts {
+
+// Sets the configuration's active group id and writes config.json. The id
+// stays in memory when the write fails. Takes the configuration lock, so the
+// caller must not hold the group-list lock.
+model::HostsResult<void> record_active_group(AppState& state, std::string group_id);
+
+}  // namespace pelko::commands::hosts

@@ -1,0 +1,91 @@
+#include "commands/hosts/backup_commands.hpp"
+
+#include <mutex>
+
+#include "commands/hosts/backup_folder.hpp"
+#include "commands/hosts/dns_flush.hpp"
+#include "commands/hosts/rebuilt_list.hpp"
+#include "platform/file_status.hpp"
+#include "platform/local_time.hpp"
+#include "platform/lossy_utf8.hpp"
+#include "storage/hosts_file.hpp"
+
+namespace pelko::commands::hosts {
+namespace {
+
+using model::HostsError;
+
+model::BackupInfo backup_info(const std::filesystem::path& folder, const std::string& name,
+                              const platform::FileStatus& status) {
+  return model::BackupInfo{
+      .name = platform::to_lossy_utf8(name),
+      .path = platform::to_lossy_utf8((folder / name).native()),
+      .modified = platform::format_local_time(status.modified_unix_seconds, "%Y-%m-%d %H:%M:%S"),
+      .size = status.size,
+  };
+}
+
+}  // namespace
+
+model::HostsResult<std::string> create_backup(AppState& state) {
+  const std::string made_at = platform::format_local_now("%Y%m%d_%H%M%S");
+  auto folder = backups_dir(state.paths());
+  if (!folder) return std::unexpected(std::move(folder.error()));
+  const auto target = *folder / ("hosts_" + made_at + ".bak");
+  if (auto copied = platform::copy_file_content(state.paths().system_hosts_path, target); !copied) {
+    return std::unexpected(HostsError::write_hosts_file("Backup failed: " + copied.error().text()));
+  }
+  return platform::to_lossy_utf8(target.native());
+}
+
+model::HostsResult<std::vector<model::BackupInfo>> list_backups(AppState& state) {
+  auto folder = backups_dir(state.paths());
+  if (!folder) return std::unexpected(std::move(folder.error()));
+  std::vector<model::BackupInfo> backups;
+  const auto names = platform::list_directory(*folder);
+  if (!names) return backups;
+  for (const auto& name : *names) {
+    if (!has_backup_extension(name)) continue;
+    // Links followed: whatever the entry leads to is listed, a folder too.
+    const auto status = platform::file_status(*folder / name);
+    if (status) backups.push_back(backup_info(*folder, name, *status));
+  }
+  sort_backups_newest_first(backups);
+  return backups;
+}
+
+model::HostsResult<void> delete_backup(AppState& state, std::string backup_path) {
+  auto accepted = accept_backup_path(state.paths(), backup_path);
+  if (!accepted) return std::unexpected(std::move(accepted.error()));
+  if (auto removed = platform::remove_file(*accepted); !removed) {
+    return std::unexpected(HostsError::write_hosts_file("Delete backup failed: " + removed.error().text()));
+  }
+  return {};
+}
+
+model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state, std::string backup_path) {
+  const auto& paths = state.paths();
+  auto accepted = accept_backup_path(paths, backup_path);
+  if (!accepted) return std::unexpected(std::move(accepted.error()));
+  const auto restore_failed = [](const platform::IoError& error) {
+    return std::unexpected(HostsError::write_hosts_file("Restore failed: " + error.text()));
+  };
+  // Read without following a link, so that nothing but the backup itself is copied.
+  const auto content = platform::read_regular_file(*accepted);
+  if (!content) return restore_failed(content.error());
+  {
+    std::lock_guard hold(state.hosts_write_lock());
+    if (auto written = platform::write_file_in_place(paths.system_hosts_path, *content); !written) {
+      return restore_failed(written.error());
+    }
+  }
+
+  auto groups = storage::load_hosts_file(std::nullopt, paths.system_hosts_path);
+  if (!groups) return std::unexpected(std::move(groups.error()));
+  if (auto stored = store_rebuilt_list(paths, *groups); !stored) return std::unexpected(std::move(stored.error()));
+  *state.groups().lock() = *groups;
+  (void)flush_dns();
+  return groups;
+}
+
+}  // namespace pelko::commands::hosts

@@ -1,0 +1,32 @@
+#pragma once
+// The "backups" folder beside the executable and which of its entries are backups.
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "model/backup_info.hpp"
+#include "model/hosts_error.hpp"
+#include "storage/app_paths.hpp"
+
+namespace pelko::commands::hosts {
+
+// The backups folder, created with its missing parents when it is not there.
+// Error: "Create backup dir: {}".
+model::HostsResult<std::filesystem::path> backups_dir(const storage::AppPaths& paths);
+
+// Whether the part of the name after its last "." (a leading "." starts no
+// extension) is exactly "bak".
+bool has_backup_extension(std::string_view file_name);
+
+// The path to operate on when `text` names a regular file directly inside the
+// backups folder with the backup extension, however the folder is spelled; a
+// missing file passes, so that the command itself reports it. Anything else —
+// another folder, another extension, a link, a folder or device named like a
+// backup — is InvalidInput.
+model::HostsResult<std::filesystem::path> accept_backup_path(const storage::AppPaths& paths, std::string_view text);
+
+// A stable sort by `modified` text, larger first: newest first for these fixed-width times.
+void sort_backups_newest_first(std::vector<model::BackupInfo>& backups);
+
+}  // namespace pelko::commands::hosts

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commands/hosts/app_state.hpp"
+#include "model/host_group.hpp"
+#include "model/hosts_error.hpp"
+
+namespace pelko::commands::hosts {
+
+// A copy of the group list.
+std::vector<model::HostGroup> get_groups(AppState& state);
+
+// Makes the group the only switched-on one and applies the hosts file before
+// replying. A failed apply puts the switches and the group's update time back
+// and writes nothing else; after a good one the manifest and the active group
+// id are written. When the file changed and flush-on-save is set, the DNS
+// cache is flushed in the background.
+model::HostsResult<std::vector<model::HostGroup>> activate_group(AppState& state, std::string group_id);
+
+// Removes the group and its file. When it was switched on, the first remaining
+// group is switched on and becomes the active group (none left: no active group).
+model::HostsResult<std::vector<model::HostGroup>> delete_group(AppState& state, std::string group_id);
+
+}  // namespace pelko::commands::hosts

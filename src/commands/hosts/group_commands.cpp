@@ -1,0 +1,68 @@
+#include "commands/hosts/group_commands.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "commands/hosts/group_edit.hpp"
+#include "commands/hosts/lookup.hpp"
+#include "storage/group_store.hpp"
+
+namespace pelko::commands::hosts {
+
+model::HostsResult<model::HostGroup> add_group(AppState& state, const std::string& name) {
+  auto groups = state.groups().lock();
+  auto group = model::HostGroup::create(name);
+  group.enabled = false;
+  groups->push_back(group);
+  if (auto saved = save_appended_group(state.paths(), *groups); !saved) return std::unexpected(std::move(saved.error()));
+  return group;
+}
+
+model::HostsResult<model::HostGroup> rename_group(AppState& state, const std::string& group_id, const std::string& name) {
+  auto groups = state.groups().lock();
+  auto found = find_group(*groups, group_id);
+  if (!found) return std::unexpected(std::move(found.error()));
+  model::HostGroup& group = **found;
+  const std::size_t index = static_cast<std::size_t>(&group - groups->data());
+  // Only what names the file is needed of the group as it was, not its entries.
+  model::HostGroup before;
+  before.name = group.name;
+  before.file_name = group.file_name;
+  group.name = name;
+  group.updated_at = model::Timestamp::now();
+  const auto moved = storage::assign_file_names(*groups, index);
+  model::HostGroup reply = group;
+  if (auto saved = storage::save_manifest(state.paths(), *groups); !saved) return std::unexpected(std::move(saved.error()));
+  if (auto renamed = storage::rename_group_file(state.paths(), *groups, index, before); !renamed) {
+    return std::unexpected(std::move(renamed.error()));
+  }
+  if (auto written = write_moved_groups(state.paths(), *groups, moved); !written) {
+    return std::unexpected(std::move(written.error()));
+  }
+  return reply;
+}
+
+model::HostsResult<void> reorder_groups(AppState& state, const std::vector<std::string>& group_ids) {
+  auto groups = state.groups().lock();
+  std::vector<std::size_t> order;
+  order.reserve(groups->size());
+  std::vector<bool> placed(groups->size(), false);
+  for (const auto& id : group_ids) {
+    const auto found = std::ranges::find(*groups, id, &model::HostGroup::id);
+    if (found == groups->end()) continue;
+    const auto position = static_cast<std::size_t>(std::distance(groups->begin(), found));
+    if (placed[position]) continue;
+    placed[position] = true;
+    order.push_back(position);
+  }
+  for (std::size_t i = 0; i < groups->size(); ++i) {
+    if (!placed[i]) order.push_back(i);
+  }
+  std::vector<model::HostGroup> reordered;
+  reordered.reserve(order.size());
+  for (std::size_t position : order) reordered.push_back(std::move((*groups)[position]));
+  *groups = std::move(reordered);
+  return storage::save_manifest(state.paths(), *groups);
+}
+
+}  // namespace pelko::commands::hosts

@@ -1,0 +1,56 @@
+#pragma once
+// The shared steps of the commands that change groups: the lock, the look-up,
+// the time stamp and the writes that persist a change.
+
+#include <cstddef>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "commands/hosts/app_state.hpp"
+#include "commands/hosts/lookup.hpp"
+#include "model/host_group.hpp"
+#include "model/hosts_error.hpp"
+#include "storage/app_paths.hpp"
+
+namespace pelko::commands::hosts {
+
+// Writes the group's file, then the whole manifest.
+model::HostsResult<void> write_group_then_manifest(const storage::AppPaths& paths,
+                                                   const std::vector<model::HostGroup>& groups,
+                                                   const model::HostGroup& group);
+
+// Persists the group just appended to the list: gives it a file of its own,
+// then writes the manifest and its file (and the file of any group that had
+// to move because its name collided).
+model::HostsResult<void> save_appended_group(const storage::AppPaths& paths, std::vector<model::HostGroup>& groups);
+
+// Writes the files of the groups at `positions` (groups whose file name changed).
+model::HostsResult<void> write_moved_groups(const storage::AppPaths& paths, const std::vector<model::HostGroup>& groups,
+                                            const std::vector<std::size_t>& positions);
+
+// Under the group-list lock: finds the group, stamps its update time, lets
+// `change` change it (what `change` returns is the command's reply) and writes
+// its file and then the manifest. `change` fails only before it has changed
+// anything; the stamp is then taken back. A change stays in memory when a
+// write fails.
+template <class Change>
+auto edit_group(AppState& state, std::string_view group_id, Change&& change)
+    -> std::invoke_result_t<Change, model::HostGroup&> {
+  auto groups = state.groups().lock();
+  auto group = find_group(*groups, group_id);
+  if (!group) return std::unexpected(std::move(group.error()));
+  const model::Timestamp previous = (*group)->updated_at;
+  (*group)->updated_at = model::Timestamp::now();
+  auto reply = change(**group);
+  if (!reply) {
+    (*group)->updated_at = previous;
+    return reply;
+  }
+  if (auto written = write_group_then_manifest(state.paths(), *groups, **group); !written) {
+    return std::unexpected(std::move(written.error()));
+  }
+  return reply;
+}
+
+}  // namespace pelko::commands::hosts

@@ -1,0 +1,69 @@
+#include "commands/hosts/group_text_commands.hpp"
+
+#include <vector>
+
+#include "commands/hosts/group_edit.hpp"
+#include "commands/hosts/lookup.hpp"
+#include "parser/hosts_parser.hpp"
+#include "platform/files.hpp"
+
+namespace pelko::commands::hosts {
+namespace {
+
+// Every entry of the text, group by group as the parser gives them.
+model::HostsResult<std::vector<model::HostEntry>> entries_of_text(const std::string& text) {
+  auto parsed = parser::parse_hosts(text);
+  if (!parsed) return std::unexpected(std::move(parsed.error()));
+  return parser::flatten_entries(std::move(*parsed));
+}
+
+}  // namespace
+
+model::HostsResult<model::HostGroup> import_from_text(AppState& state, const std::string& text,
+                                                      const std::string& group_name) {
+  auto entries = entries_of_text(text);
+  if (!entries) return std::unexpected(std::move(entries.error()));
+  auto group = model::HostGroup::create(group_name);
+  group.entries = std::move(*entries);
+
+  auto groups = state.groups().lock();
+  groups->push_back(group);
+  if (auto saved = save_appended_group(state.paths(), *groups); !saved) return std::unexpected(std::move(saved.error()));
+  return group;
+}
+
+model::HostsResult<std::string> export_group(AppState& state, const std::string& group_id) {
+  auto groups = state.groups().lock();
+  auto group = find_group(*groups, group_id);
+  if (!group) return std::unexpected(std::move(group.error()));
+  return parser::render_entries((*group)->entries);
+}
+
+model::HostsResult<std::string> get_group_text(AppState& state, const std::string& group_id) {
+  std::vector<model::HostEntry> entries;
+  std::string hosts_path;
+  {
+    auto groups = state.groups().lock();
+    auto group = find_group(*groups, group_id);
+    if (!group) return std::unexpected(std::move(group.error()));
+    // A switched-off group is shown as its own text: render it at once, no copy needed.
+    if (!(*group)->enabled) return parser::render_entries((*group)->entries);
+    entries = (*group)->entries;
+    // The one place that holds both locks, always the group list first.
+    hosts_path = state.config().lock()->hosts_path;
+  }
+  if (auto file = platform::read_text_file(hosts_path)) return std::move(*file);
+  return parser::render_entries(entries);
+}
+
+model::HostsResult<model::HostGroup> update_group_from_text(AppState& state, const std::string& group_id,
+                                                            const std::string& text) {
+  auto entries = entries_of_text(text);
+  if (!entries) return std::unexpected(std::move(entries.error()));
+  return edit_group(state, group_id, [&](model::HostGroup& group) -> model::HostsResult<model::HostGroup> {
+    group.entries = std::move(*entries);
+    return group;
+  });
+}
+
+}  // namespace pelko::commands::hosts

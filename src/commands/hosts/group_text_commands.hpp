@@ -1,0 +1,29 @@
+#pragma once
+// Groups as hosts-format text: import, export, the text view and its save.
+// Entries read from text get fresh ids.
+
+#include <string>
+
+#include "commands/hosts/app_state.hpp"
+#include "model/host_group.hpp"
+#include "model/hosts_error.hpp"
+
+namespace pelko::commands::hosts {
+
+// A new, switched-on group holding every entry of the text (marker blocks
+// merged, their names dropped). Writes the manifest, then the group's file.
+model::HostsResult<model::HostGroup> import_from_text(AppState& state, const std::string& text,
+                                                      const std::string& group_name);
+
+// The group's entries as group-file text.
+model::HostsResult<std::string> export_group(AppState& state, const std::string& group_id);
+
+// For a switched-on group the hosts file at the configured path as it stands;
+// otherwise, or when that file cannot be read, the group's export text.
+model::HostsResult<std::string> get_group_text(AppState& state, const std::string& group_id);
+
+// Replaces the group's entries by those of the text. Writes the group's file, then the manifest.
+model::HostsResult<model::HostGroup> update_group_from_text(AppState& state, const std::string& group_id,
+                                                            const std::string& text);
+
+}  // namespace pelko::commands::hosts

@@ -1,0 +1,125 @@
+#include "commands/hosts/startup_load.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "commands/hosts/active_group.hpp"
+#include "commands/hosts/lookup.hpp"
+#include "commands/hosts/rebuilt_list.hpp"
+#include "parser/hosts_parser.hpp"
+#include "platform/files.hpp"
+#include "storage/group_store.hpp"
+#include "storage/hosts_file.hpp"
+
+namespace pelko::commands::hosts {
+namespace {
+
+using Groups = std::vector<model::HostGroup>;
+using model::HostsResult;
+
+// The stored groups, or none without a manifest. A store in which two groups
+// share a file is given distinct files here, before anything else writes it.
+HostsResult<Groups> load_store(const storage::AppPaths& paths) {
+  if (!storage::manifest_exists(paths)) return Groups{};
+  auto loaded = storage::load_groups(paths);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  Groups groups = std::move(*loaded).value_or(Groups{});
+  const auto moved = storage::assign_file_names(groups);
+  if (moved.empty()) return groups;
+  for (const std::size_t index : moved) {
+    if (auto written = storage::write_group_file(paths, groups[index]); !written) {
+      return std::unexpected(std::move(written.error()));
+    }
+  }
+  if (auto saved = storage::save_manifest(paths, groups); !saved) return std::unexpected(std::move(saved.error()));
+  return groups;
+}
+
+bool no_group_has_entries(const Groups& groups) {
+  return std::ranges::all_of(groups, [](const model::HostGroup& group) { return group.entries.empty(); });
+}
+
+// An unreadable hosts file, or one without groups, seeds nothing.
+HostsResult<void> seed_from_hosts_file(const storage::AppPaths& paths, const std::string& hosts_path, Groups& working) {
+  auto parsed = storage::load_hosts_file(hosts_path, paths.system_hosts_path);
+  if (!parsed || parsed->empty()) return {};
+  working = std::move(*parsed);
+  return store_rebuilt_list(paths, working);
+}
+
+std::string enabled_text(const std::vector<model::HostEntry>& entries) {
+  std::string text;
+  bool first = true;
+  for (const auto& line : parser::enabled_entry_lines(entries)) {
+    if (!first) text += '\n';
+    text += line;
+    first = false;
+  }
+  return text;
+}
+
+// When the switched-on lines of the hosts file differ from the active group's,
+// the file's entries (switched-off ones too) become the group's. A file that
+// cannot be read or parsed leaves the group as it is.
+HostsResult<void> reconcile_with_hosts_file(const storage::AppPaths& paths, const std::string& hosts_path,
+                                            model::HostGroup& active, const Groups& working) {
+  auto text = platform::read_text_file(hosts_path);
+  if (!text) return {};
+  auto parsed = parser::parse_hosts(*text);
+  if (!parsed) return {};
+  auto file_entries = parser::flatten_entries(std::move(*parsed));
+  if (enabled_text(file_entries) == enabled_text(active.entries)) return {};
+  active.entries = std::move(file_entries);
+  active.updated_at = model::Timestamp::now();
+  if (auto written = storage::write_group_file(paths, active); !written) return written;
+  return storage::save_manifest(paths, working);
+}
+
+void switch_on_only(Groups& groups, std::string_view id) {
+  for (auto& group : groups) group.enabled = group.id == id;
+}
+
+}  // namespace
+
+HostsResult<Groups> read_hosts_file(AppState& state) {
+  const storage::AppPaths& paths = state.paths();
+  const auto [hosts_path, active_id] = [&] {
+    auto config = state.config().lock();
+    return std::pair{config->hosts_path, config->active_group_id};
+  }();
+
+  auto working = load_store(paths);
+  if (!working) return working;
+
+  if (no_group_has_entries(*working)) {
+    if (auto seeded = seed_from_hosts_file(paths, hosts_path, *working); !seeded) {
+      return std::unexpected(std::move(seeded.error()));
+    }
+  }
+  if (working->empty()) {
+    working->push_back(model::HostGroup::create(parser::default_group_name));
+    if (auto stored = store_rebuilt_list(paths, *working); !stored) return std::unexpected(std::move(stored.error()));
+  }
+
+  model::HostGroup* active = nullptr;
+  if (!active_id.empty()) {
+    if (auto found = find_group(*working, active_id)) active = *found;
+  }
+  if (active != nullptr) {
+    if (auto reconciled = reconcile_with_hosts_file(paths, hosts_path, *active, *working); !reconciled) {
+      return std::unexpected(std::move(reconciled.error()));
+    }
+    // In memory only: the manifest keeps the switches it has.
+    switch_on_only(*working, active_id);
+  } else {
+    const std::string first_id = working->front().id;
+    switch_on_only(*working, first_id);
+    if (auto recorded = record_active_group(state, first_id); !recorded) return std::unexpected(std::move(recorded.error()));
+    if (auto saved = storage::save_manifest(paths, *working); !saved) return std::unexpected(std::move(saved.error()));
+  }
+
+  *state.groups().lock() = *working;
+  return working;
+}
+
+}  // namespace pelko::commands::hosts

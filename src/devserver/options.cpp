@@ -1,0 +1,67 @@
+#include "devserver/options.hpp"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <string_view>
+
+namespace pelko::devserver {
+namespace {
+
+bool is_loopback(const std::string& host) {
+  in_addr v4;
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  return host == "::1";
+}
+
+std::expected<void, std::string> parse_listen(std::string_view text, Options& options) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos) return std::unexpected("--listen needs HOST:PORT");
+  std::string host(text.substr(0, colon));
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (!is_loopback(host)) return std::unexpected("--listen accepts loopback addresses only, not " + host);
+  const auto port = text.substr(colon + 1);
+  int value = 0;
+  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+  if (error != std::errc() || end != port.data() + port.size() || value < 0 || value > 65535) {
+    return std::unexpected("--listen has no valid port: " + std::string(port));
+  }
+  options.host = std::move(host);
+  options.port = value;
+  return {};
+}
+
+}  // namespace
+
+std::expected<Options, std::string> parse_options(std::span<char* const> args) {
+  Options options;
+  bool listen_given = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view flag = args[i];
+    if (i + 1 >= args.size()) return std::unexpected(std::string(flag) + " needs a value");
+    const std::string value = args[++i];
+    if (flag == "--app-dir") {
+      options.app_dir = value;
+    } else if (flag == "--system-hosts") {
+      options.system_hosts = value;
+    } else if (flag == "--listen") {
+      if (auto parsed = parse_listen(value, options); !parsed) return std::unexpected(parsed.error());
+      listen_given = true;
+    } else if (flag == "--token") {
+      options.token = value;
+    } else if (flag == "--assets") {
+      options.assets = value;
+    } else if (flag == "--update-ca") {
+      options.update_ca = value;
+    } else {
+      return std::unexpected("unknown option " + std::string(flag));
+    }
+  }
+  if (options.app_dir.empty()) return std::unexpected("--app-dir is required");
+  if (options.system_hosts.empty()) return std::unexpected("--system-hosts is required");
+  if (!listen_given) return std::unexpected("--listen is required");
+  if (options.token.size() < 16) return std::unexpected("--token needs at least 16 characters");
+  return options;
+}
+
+}  // namespace pelko::devserver

@@ -1,0 +1,32 @@
+#pragma once
+// Replies: a command's value as compact JSON text, its error as a JSON string
+// holding the display text.
+
+#include <string>
+
+#include "lib/dispatch/invocation.hpp"
+#include "model/hosts_error.hpp"
+#include "model/json_forms.hpp"
+
+namespace pelko::lib {
+
+inline Reply error_reply(std::string text) { return std::unexpected(nlohmann::json(std::move(text))); }
+
+inline Reply to_reply(const model::HostsResult<void>& result) {
+  if (!result) return error_reply(result.error().display());
+  return std::string("null");
+}
+
+template <class T>
+Reply to_reply(const model::HostsResult<T>& result) {
+  if (!result) return error_reply(result.error().display());
+  return model::to_json(*result, model::json::Style::Compact);
+}
+
+// A value of a command that cannot fail.
+template <class T>
+Reply to_reply(const T& value) {
+  return model::to_json(value, model::json::Style::Compact);
+}
+
+}  // namespace pelko::lib

@@ -1,0 +1,16 @@
+#pragma once
+// The command table, one list per area; together they are every command of the program.
+
+#include <vector>
+
+#include "lib/dispatch/command_table.hpp"
+
+namespace pelko::lib::table {
+
+std::vector<Command> config_commands();
+std::vector<Command> update_commands();
+std::vector<Command> hosts_file_commands();
+std::vector<Command> group_commands();
+std::vector<Command> entry_commands();
+
+}  // namespace pelko::lib::table

@@ -1,0 +1,129 @@
+// activate_group and delete_group: which group is switched on, and what is written.
+#include "commands/hosts/hosts_file_fixture.hpp"
+#include "storage/config_file.hpp"
+
+namespace pelko::testing {
+namespace {
+
+using json = nlohmann::json;
+
+class Activation : public HostsFileCommands {
+ protected:
+  void SetUp() override {
+    set_flush_on_save(false);
+    load({a, b}, a.id);
+    write_bytes(system_hosts(), parser::render_hosts({a}));
+  }
+
+  model::HostGroup a = group("A", {{"10.0.0.1", "a", ""}});
+  model::HostGroup b = group("B", {{"10.0.0.2", "b", ""}, {"10.0.0.3", "off", "", false}}, false);
+};
+
+TEST_F(Activation, TheHostsFileIsAppliedBeforeTheReply) {
+  const std::string before = read_bytes(system_hosts());
+  const json groups = ok("activate_group", {{"groupId", b.id}});
+  EXPECT_EQ(switches(groups), (std::vector<bool>{false, true}));
+  EXPECT_EQ(groups[0]["updatedAt"], "1970-01-01T00:00:00Z");
+  EXPECT_NE(groups[1]["updatedAt"], "1970-01-01T00:00:00Z");
+
+  auto switched = app.state()->groups().copy();
+  EXPECT_EQ(read_bytes(system_hosts()), parser::render_hosts(switched));
+  EXPECT_EQ(read_bytes(system_hosts() + ".bak"), before);
+  EXPECT_EQ(switches(manifest()), (std::vector<bool>{false, true}));
+  EXPECT_EQ(manifest()[1]["updatedAt"], groups[1]["updatedAt"]);
+  EXPECT_EQ(config_file()["activeGroupId"], b.id);
+}
+
+TEST_F(Activation, ReactivatingTheActiveGroupRewritesTheStoreButNotTheHostsFile) {
+  std::filesystem::remove(data_dir() / "manifest.json");
+  std::filesystem::remove(app.paths().config_file());
+  const json groups = ok("activate_group", {{"groupId", a.id}});
+  EXPECT_EQ(switches(groups), (std::vector<bool>{true, false}));
+  EXPECT_EQ(names(manifest()), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(config_file()["activeGroupId"], a.id);
+  EXPECT_FALSE(std::filesystem::exists(system_hosts() + ".bak"));
+}
+
+TEST_F(Activation, AFailedApplyPutsTheSwitchesBackAndWritesNothing) {
+  struct Case {
+    std::string label;
+    std::string hosts_path;
+    std::string error;
+  };
+  const std::string broken = (dir / "broken-hosts").string();
+  write_bytes(broken, "10.0.0.1 a\xff\n");
+  const Case cases[] = {
+      {"file not UTF-8", broken, "Failed to read hosts file: " + broken + ": stream did not contain valid UTF-8"},
+      {"empty path", "", "Failed to write hosts file: : No such file or directory (os error 2)"},
+  };
+  for (const auto& c : cases) {
+    set_hosts_path(c.hosts_path);
+    const std::string memory_before = memory();
+    const std::string manifest_before = manifest_text();
+    const std::string config_before = config_text();
+    EXPECT_EQ(error("activate_group", {{"groupId", b.id}}), c.error) << c.label;
+    EXPECT_EQ(memory(), memory_before) << c.label;
+    EXPECT_EQ(manifest_text(), manifest_before) << c.label;
+    EXPECT_EQ(config_text(), config_before) << c.label;
+    EXPECT_EQ(app.state()->config().copy().active_group_id, a.id) << c.label;
+  }
+  EXPECT_EQ(read_bytes(broken), "10.0.0.1 a\xff\n");
+}
+
+TEST_F(Activation, AChangedFileIsFollowedByADnsFlushInTheBackground) {
+  set_flush_on_save(true);
+  ok("activate_group", {{"groupId", b.id}});
+  EXPECT_EQ(dns.wait_for_runs(1), std::vector<std::string>{"flush-caches"});
+}
+
+TEST_F(Activation, UnknownIdsChangeNothing) {
+  const std::string memory_before = memory();
+  const std::string manifest_before = manifest_text();
+  const std::string hosts_before = read_bytes(system_hosts());
+  for (const std::string command : {"activate_group", "delete_group"}) {
+    // Exact comparison: a differently cased or padded id names no group.
+    for (const std::string& id : {std::string("missing"), a.id + " ", std::string(a.id.size(), 'A')}) {
+      EXPECT_EQ(error(command, {{"groupId", id}}), "Group not found: " + id) << command;
+    }
+  }
+  EXPECT_EQ(memory(), memory_before);
+  EXPECT_EQ(manifest_text(), manifest_before);
+  EXPECT_EQ(read_bytes(system_hosts()), hosts_before);
+}
+
+TEST_F(Activation, DeletingAGroup) {
+  struct Case {
+    std::string label;
+    std::vector<std::string> deleted;  // names, in order
+    std::vector<std::string> left;
+    std::vector<bool> switches;
+    std::string active;  // name of the active group afterwards; empty: none
+  };
+  const Case cases[] = {
+      {"switched off", {"B"}, {"A"}, {true}, "A"},
+      {"switched on, others remain", {"A"}, {"B"}, {true}, "B"},
+      {"the only group, switched on", {"B", "A"}, {}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    load({a, b}, a.id);
+    ASSERT_TRUE(storage::write_config(app.paths(), app.state()->config().copy()));
+    const auto id_of = [&](const std::string& name) { return name == "A" ? a.id : b.id; };
+    json groups;
+    for (const auto& name : c.deleted) {
+      const std::string config_before = config_text();
+      groups = ok("delete_group", {{"groupId", id_of(name)}});
+      EXPECT_FALSE(std::filesystem::exists(data_dir() / (name + ".hosts"))) << c.label;
+      if (name == "B") {
+        EXPECT_EQ(config_text(), config_before) << c.label << ": config untouched";
+      }
+    }
+    EXPECT_EQ(names(groups), c.left) << c.label;
+    EXPECT_EQ(switches(groups), c.switches) << c.label;
+    EXPECT_EQ(names(manifest()), c.left) << c.label;
+    EXPECT_EQ(config_file()["activeGroupId"], c.active.empty() ? "" : id_of(c.active)) << c.label;
+    for (const auto& name : c.left) EXPECT_TRUE(std::filesystem::exists(data_dir() / (name + ".hosts"))) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace pelko::testing

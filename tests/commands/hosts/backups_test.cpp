@@ -1,0 +1,256 @@
+// Backups of the system hosts file: making, listing, deleting, restoring.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <regex>
+
+#include "commands/hosts/hosts_file_fixture.hpp"
+#include "platform/local_time.hpp"
+
+namespace pelko::testing {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+class Backups : public HostsFileCommands {
+ protected:
+  void make_backup_file(const std::string& name, std::string_view content = "127.0.0.1 backed-up\n") {
+    fs::create_directories(backups());
+    write_bytes(backups() / name, content);
+  }
+  void set_modified(const fs::path& path, std::int64_t unix_seconds) {
+    const struct timespec times[2] = {{unix_seconds, 0}, {unix_seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  static std::vector<std::string> listed_names(const json& list) {
+    std::vector<std::string> all;
+    for (const auto& b : list) all.push_back(b["name"]);
+    return all;
+  }
+};
+
+TEST_F(Backups, ABackupIsAByteCopyOfTheSystemHostsFileNamedByTheLocalTime) {
+  set_hosts_path((dir / "configured").string());  // backups concern the system file only
+  write_bytes(system_hosts(), "127.0.0.1 a\n\xff raw bytes");
+  const std::string earliest = platform::format_local_now("%Y%m%d_%H%M%S");
+  const std::string path = ok("create_backup");
+  const std::string latest = platform::format_local_now("%Y%m%d_%H%M%S");
+
+  const std::string name = fs::path(path).filename();
+  ASSERT_TRUE(std::regex_match(name, std::regex(R"(hosts_\d{8}_\d{6}\.bak)"))) << name;
+  const std::string stamp = name.substr(6, 15);
+  EXPECT_TRUE(stamp >= earliest && stamp <= latest) << stamp;
+  EXPECT_EQ(fs::path(path).parent_path(), backups());
+  EXPECT_EQ(read_bytes(path), "127.0.0.1 a\n\xff raw bytes");
+}
+
+TEST_F(Backups, TwoBackupsWithinOneSecondShareOneFile) {
+  std::string first, second;
+  for (int attempt = 0; attempt < 5 && (first.empty() || first != second); ++attempt) {
+    write_bytes(system_hosts(), "first\n");
+    first = ok("create_backup");
+    write_bytes(system_hosts(), "second\n");
+    second = ok("create_backup");
+  }
+  ASSERT_EQ(first, second) << "never two backups in one second";
+  EXPECT_EQ(read_bytes(second), "second\n");
+  EXPECT_EQ(ok("list_backups").size(), 1u);
+}
+
+TEST_F(Backups, AMissingSystemHostsFileFailsTheBackupButTheFolderIsMade) {
+  EXPECT_EQ(error("create_backup"), "Failed to write hosts file: Backup failed: No such file or directory (os error 2)");
+  EXPECT_TRUE(fs::is_directory(backups()));
+  EXPECT_TRUE(fs::is_empty(backups()));
+}
+
+TEST_F(Backups, AFolderThatCannotBeMadeFailsEveryBackupCommand) {
+  write_bytes(dir / "plain-file", "");
+  TestApp blocked(dir / "plain-file" / "app");
+  const std::string expected = "rejected: Failed to write hosts file: Create backup dir: Not a directory (os error 20)";
+  EXPECT_EQ(blocked.reply_text("create_backup"), expected);
+  EXPECT_EQ(blocked.reply_text("list_backups"), expected);
+  const std::string inside = (blocked.paths().backups_dir() / "hosts_1.bak").string();
+  EXPECT_EQ(blocked.reply_text("delete_backup", {{"backupPath", inside}}), expected);
+  EXPECT_EQ(blocked.reply_text("restore_backup", {{"backupPath", inside}}), expected);
+}
+
+TEST_F(Backups, TheListHoldsEveryEntryWithTheBakExtension) {
+  for (const char* name : {"hosts_1.bak", "notes.BAK", "x.bak.txt", ".bak", "bak", "file.bak.", "target"}) {
+    make_backup_file(name, "12345");
+  }
+  fs::create_directory(backups() / "folder.bak");
+  fs::create_symlink(backups() / "target", backups() / "link.bak");
+  fs::create_symlink(backups() / "missing", backups() / "dangling.bak");
+
+  const json list = ok("list_backups");
+  auto listed = listed_names(list);
+  std::ranges::sort(listed);
+  EXPECT_EQ(listed, (std::vector<std::string>{"folder.bak", "hosts_1.bak", "link.bak"}));
+  for (const auto& b : list) {
+    EXPECT_EQ(b["path"], (backups() / b["name"].get<std::string>()).string());
+    if (b["name"] != "folder.bak") {
+      EXPECT_EQ(b["size"], 5);
+    }
+  }
+}
+
+TEST_F(Backups, NewestFirstWithEqualTimesInFolderOrder) {
+  ::setenv("TZ", "UTC", 1);
+  const std::int64_t march_first = 1740839130;  // 2025-03-01 14:25:30 UTC
+  const std::pair<const char*, std::int64_t> files[] = {
+      {"a.bak", march_first}, {"b.bak", march_first + 86400}, {"c.bak", march_first + 86400}, {"d.bak", 0}};
+  for (const auto& [name, when] : files) {
+    make_backup_file(name);
+    set_modified(backups() / name, when);
+  }
+  std::vector<std::string> same_second;  // b and c in the order the folder lists them
+  for (const auto& entry : fs::directory_iterator(backups())) {
+    const std::string name = entry.path().filename();
+    if (name == "b.bak" || name == "c.bak") same_second.push_back(name);
+  }
+
+  const json list = ok("list_backups");
+  ::unsetenv("TZ");
+  EXPECT_EQ(listed_names(list), (std::vector<std::string>{same_second[0], same_second[1], "a.bak", "d.bak"}));
+  EXPECT_EQ(list[2]["modified"], "2025-03-01 14:25:30");
+  EXPECT_EQ(list[3]["modified"], "1970-01-01 00:00:00");
+}
+
+TEST_F(Backups, AMissingFolderIsMadeAndListsNothing) {
+  EXPECT_EQ(ok("list_backups"), json::array());
+  EXPECT_TRUE(fs::is_directory(backups()));
+}
+
+TEST_F(Backups, OnlyRegularBakFilesDirectlyInTheFolderAreDeletedOrRestored) {
+  load({group("Dev", {{"10.0.0.1", "dev", ""}})}, "");
+  write_bytes(system_hosts(), "10.0.0.1 dev\n");
+  make_backup_file("hosts_1.bak");
+  make_backup_file("hosts_1.txt");
+  make_backup_file("upper.BAK");
+  fs::create_directory(backups() / "folder.bak");
+  write_bytes(dir / "outside.bak", "# not a backup\n9.9.9.9 elsewhere\n");
+  fs::create_symlink(dir / "outside.bak", backups() / "link.bak");
+  fs::create_directories(dir / "nested" / "backups");
+  write_bytes(dir / "nested" / "backups" / "deep.bak", "x");
+  ::mkfifo((backups() / "pipe.bak").c_str(), 0644);
+
+  const std::string folder = backups().string();
+  const std::string refused[] = {
+      (dir / "outside.bak").string(),
+      folder + "/../outside.bak",
+      folder + "/link.bak",
+      folder + "/folder.bak",
+      folder + "/pipe.bak",
+      folder + "/hosts_1.txt",
+      folder + "/upper.BAK",
+      folder,
+      folder + "/",
+      folder + "/hosts_1.bak/.",
+      (dir / "nested" / "backups" / "deep.bak").string(),
+      "hosts_1.bak",
+      "",
+      folder + "/hosts_1.bak" + std::string(1, '\0') + ".bak",
+  };
+  const std::string memory_before = memory();
+  for (const std::string command : {"delete_backup", "restore_backup"}) {
+    for (const auto& path : refused) {
+      EXPECT_EQ(error(command, {{"backupPath", path}}).rfind("Invalid input: ", 0), 0u) << command << " " << path;
+    }
+  }
+  EXPECT_EQ(read_bytes(system_hosts()), "10.0.0.1 dev\n");
+  EXPECT_EQ(memory(), memory_before);
+  for (const char* left : {"hosts_1.bak", "hosts_1.txt", "upper.BAK", "folder.bak", "link.bak", "pipe.bak"}) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(backups() / left))) << left;
+  }
+  EXPECT_TRUE(fs::exists(dir / "outside.bak"));
+  EXPECT_TRUE(fs::exists(dir / "nested" / "backups" / "deep.bak"));
+}
+
+TEST_F(Backups, AnySpellingOfTheFolderIsAccepted) {
+  fs::create_directory_symlink(dir.path(), dir / "alias");
+  const std::string spellings[] = {
+      backups().string() + "//./hosts_1.bak",
+      (dir / "alias" / "backups" / "hosts_1.bak").string(),
+      (backups() / ".." / "backups" / "hosts_1.bak").string(),
+  };
+  for (const auto& path : spellings) {
+    make_backup_file("hosts_1.bak");
+    EXPECT_EQ(ok("delete_backup", {{"backupPath", path}}), nullptr) << path;
+    EXPECT_FALSE(fs::exists(backups() / "hosts_1.bak")) << path;
+  }
+}
+
+TEST_F(Backups, AListedBackupThatIsGoneFailsAsTheSystemSays) {
+  make_backup_file("hosts_1.bak");
+  const std::string path = ok("list_backups")[0]["path"];
+  EXPECT_EQ(ok("delete_backup", {{"backupPath", path}}), nullptr);
+  EXPECT_EQ(error("delete_backup", {{"backupPath", path}}),
+            "Failed to write hosts file: Delete backup failed: No such file or directory (os error 2)");
+  EXPECT_EQ(error("restore_backup", {{"backupPath", path}}),
+            "Failed to write hosts file: Restore failed: No such file or directory (os error 2)");
+  const std::string too_long = (backups() / (std::string(5000, 'a') + ".bak")).string();
+  EXPECT_EQ(error("delete_backup", {{"backupPath", too_long}}),
+            "Failed to write hosts file: Delete backup failed: File name too long (os error 36)");
+}
+
+TEST_F(Backups, RestoringReplacesTheSystemHostsFileAndTheGroupList) {
+  const auto dev = group("Dev", {{"10.0.0.1", "dev", ""}});
+  load({dev}, dev.id);
+  const std::string configured = (dir / "configured").string();
+  set_hosts_path(configured);
+  write_bytes(configured, "untouched\n");
+  write_bytes(system_hosts(), "10.0.0.1 dev\n");
+  make_backup_file("hosts_1.bak", std::string(parser::managed_banner) + "\n\n# [Old]\n1.1.1.1 one\n# 2.2.2.2 two\n");
+
+  const json groups = ok("restore_backup", {{"backupPath", (backups() / "hosts_1.bak").string()}});
+  EXPECT_EQ(read_bytes(system_hosts()), read_bytes(backups() / "hosts_1.bak"));
+  EXPECT_EQ(read_bytes(configured), "untouched\n");
+  ASSERT_EQ(names(groups), std::vector<std::string>{"System"});
+  EXPECT_EQ(entry_texts(groups[0]), (std::vector<std::string>{"1.1.1.1 one on", "2.2.2.2 two off"}));
+  EXPECT_EQ(ok("get_groups"), groups);
+  EXPECT_EQ(names(manifest()), std::vector<std::string>{"System"});
+  EXPECT_EQ(read_bytes(data_dir() / "System.hosts"), "1.1.1.1 one\n# 2.2.2.2 two");
+  EXPECT_EQ(app.state()->config().copy().active_group_id, dev.id);  // the next start picks a new one
+  EXPECT_EQ(dns.runs(), std::vector<std::string>{"flush-caches"});
+}
+
+TEST_F(Backups, RestoringAnEmptyBackupLeavesNoGroups) {
+  load({group("Dev", {{"10.0.0.1", "dev", ""}})}, "");
+  make_backup_file("hosts_1.bak", "");
+  EXPECT_EQ(ok("restore_backup", {{"backupPath", (backups() / "hosts_1.bak").string()}}), json::array());
+  EXPECT_EQ(manifest_text(), "[]");
+  EXPECT_EQ(ok("get_groups"), json::array());
+}
+
+TEST_F(Backups, ArgumentsThatCannotBeBoundRunNothing) {
+  make_backup_file("hosts_1.bak");
+  struct Case {
+    std::string command;
+    json args;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"delete_backup", json::object(), "backupPath"},
+      {"delete_backup", {{"backupPath", nullptr}}, "backupPath"},
+      {"restore_backup", {{"backupPath", 5}}, "backupPath"},
+      {"restore_backup", {{"path", (backups() / "hosts_1.bak").string()}}, "backupPath"},
+      {"activate_group", json::object(), "groupId"},
+      {"activate_group", {{"groupId", json::array()}}, "groupId"},
+      {"delete_group", {{"groupId", false}}, "groupId"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = error(c.command, c.args);
+    EXPECT_EQ(text.rfind("invalid args `" + c.key + "` for command `" + c.command + "`: ", 0), 0u) << text;
+    if (!c.args.contains(c.key)) {
+      EXPECT_EQ(text, "invalid args `" + c.key + "` for command `" + c.command + "`: command " + c.command +
+                          " missing required key " + c.key);
+    }
+  }
+  EXPECT_TRUE(fs::exists(backups() / "hosts_1.bak"));
+  EXPECT_FALSE(fs::exists(system_hosts()));
+}
+
+}  // namespace
+}  // namespace pelko::testing

@@ -1,0 +1,163 @@
+// read_hosts_file: rebuilding, seeding and reconciling the group list at start.
+#include "commands/hosts/hosts_file_fixture.hpp"
+
+namespace pelko::testing {
+namespace {
+
+using json = nlohmann::json;
+using Lines = std::vector<std::string>;
+
+class StartupLoad : public HostsFileCommands {};
+
+TEST_F(StartupLoad, FirstStartSeedsTheStoreFromTheHostsFile) {
+  struct Case {
+    std::string hosts_text;
+    std::vector<std::string> names;
+    std::vector<Lines> entries;
+    std::string last_file;  // the last group's file and its content
+    std::string last_file_text;
+  };
+  const Case cases[] = {
+      {"127.0.0.1 a\n# @group Dev\n10.0.0.1 b # note\n# 10.0.0.2 c\n# @end\n",
+       {"System", "Dev"},
+       {{"127.0.0.1 a on"}, {"10.0.0.1 b on", "10.0.0.2 c off"}},
+       "Dev.hosts",
+       "10.0.0.1 b # note\n# 10.0.0.2 c"},
+      {"# only switched-off lines\n# 10.0.0.9 x\n", {"System"}, {{"10.0.0.9 x off"}}, "System.hosts", "# 10.0.0.9 x"},
+      {"# @group a\"*/:<>?\\|b\n10.0.0.3 y\n# @end\n",
+       {"a\"*/:<>?\\|b"},
+       {{"10.0.0.3 y on"}},
+       "a_________b.hosts",
+       "10.0.0.3 y"},
+  };
+  for (const auto& c : cases) {
+    TempDir folder;
+    TestApp fresh(folder.path());
+    write_bytes(fresh.paths().system_hosts_path, c.hosts_text);
+    const json groups = json::parse(fresh.reply_text("read_hosts_file"));
+    ASSERT_EQ(names(groups), c.names) << c.hosts_text;
+    for (std::size_t i = 0; i < c.entries.size(); ++i) EXPECT_EQ(entry_texts(groups[i]), c.entries[i]);
+    EXPECT_EQ(groups[0]["enabled"], true);
+    for (std::size_t i = 1; i < groups.size(); ++i) EXPECT_EQ(groups[i]["enabled"], false);
+
+    const json stored = json::parse(read_bytes(fresh.paths().data_dir() / "manifest.json"));
+    ASSERT_EQ(stored.size(), c.names.size());
+    EXPECT_EQ(stored[0]["id"], groups[0]["id"]);
+    EXPECT_EQ(json::parse(read_bytes(fresh.paths().config_file()))["activeGroupId"], groups[0]["id"]);
+    EXPECT_EQ(read_bytes(fresh.paths().data_dir() / c.last_file), c.last_file_text) << c.hosts_text;
+  }
+}
+
+TEST_F(StartupLoad, WithoutUsableHostsLinesTheStoreHoldsAnEmptySystemGroup) {
+  struct Case {
+    std::string label;
+    std::optional<std::string> hosts_text;  // none: no file
+    bool empty_path = false;
+  };
+  const Case cases[] = {
+      {"missing file", std::nullopt},
+      {"not UTF-8", "127.0.0.1 a\xff\n"},
+      {"no host lines", "# just a comment\n\n"},
+      {"empty hosts path", "127.0.0.1 a\n", true},
+  };
+  for (const auto& c : cases) {
+    TempDir folder;
+    TestApp fresh(folder.path());
+    if (c.hosts_text) write_bytes(fresh.paths().system_hosts_path, *c.hosts_text);
+    if (c.empty_path) fresh.state()->config().lock()->hosts_path.clear();
+    const json groups = json::parse(fresh.reply_text("read_hosts_file"));
+    ASSERT_EQ(names(groups), std::vector<std::string>{"System"}) << c.label;
+    EXPECT_TRUE(groups[0]["entries"].empty()) << c.label;
+    EXPECT_EQ(groups[0]["enabled"], true) << c.label;
+    EXPECT_EQ(json::parse(read_bytes(fresh.paths().config_file()))["activeGroupId"], groups[0]["id"]) << c.label;
+    EXPECT_EQ(json::parse(read_bytes(fresh.paths().data_dir() / "manifest.json")).size(), 1u) << c.label;
+    EXPECT_EQ(read_bytes(fresh.paths().data_dir() / "System.hosts"), "") << c.label;
+  }
+}
+
+TEST_F(StartupLoad, AStoreWithoutEntriesIsReplacedByTheHostsFileGroups) {
+  store({group("A", {}), group("B", {}, false)});
+  write_bytes(system_hosts(), "10.1.1.1 seeded\n");
+  const json groups = ok("read_hosts_file");
+  EXPECT_EQ(names(groups), std::vector<std::string>{"System"});
+  EXPECT_EQ(entry_texts(groups[0]), Lines{"10.1.1.1 seeded on"});
+  EXPECT_EQ(names(manifest()), std::vector<std::string>{"System"});
+  EXPECT_TRUE(std::filesystem::exists(data_dir() / "A.hosts"));  // left on disk, no longer loaded
+}
+
+TEST_F(StartupLoad, AnActiveIdOfNoGroupMakesTheFirstGroupActive) {
+  const auto a = group("A", {{"10.0.0.1", "a", ""}});
+  const auto b = group("B", {{"10.0.0.2", "b", ""}});
+  const json groups = load({a, b}, "no-such-group");
+  EXPECT_EQ(switches(groups), (std::vector<bool>{true, false}));
+  EXPECT_EQ(config_file()["activeGroupId"], a.id);
+  EXPECT_EQ(app.state()->config().copy().active_group_id, a.id);
+  EXPECT_EQ(switches(manifest()), (std::vector<bool>{true, false}));
+}
+
+TEST_F(StartupLoad, TheActiveGroupTakesOverHostLinesChangedOutsideTheProgram) {
+  const auto dev = group("Dev", {{"127.0.0.1", "a", ""}, {"10.0.0.2", "c", "", false}});
+  const auto other = group("Other", {{"10.9.9.9", "z", ""}});
+  const std::string applied = parser::render_hosts({dev});
+
+  {  // the file still holds what the program wrote: nothing is written, only Dev is on
+    store({dev, other});
+    const std::string manifest_before = manifest_text();
+    const json groups = load({dev, other}, dev.id);
+    write_bytes(system_hosts(), applied);
+    const json again = ok("read_hosts_file");
+    for (const json* reply : {&groups, &again}) {
+      EXPECT_EQ(switches(*reply), (std::vector<bool>{true, false}));
+      EXPECT_EQ(entry_texts((*reply)[0]), (Lines{"127.0.0.1 a on", "10.0.0.2 c off"}));
+    }
+    EXPECT_EQ(manifest_text(), manifest_before);  // Other stays switched on there
+    EXPECT_EQ(read_bytes(data_dir() / "Dev.hosts"), "127.0.0.1 a\n# 10.0.0.2 c");
+  }
+  {  // a line added by hand
+    write_bytes(system_hosts(), applied + "1.1.1.1 x\n");
+    const json groups = ok("read_hosts_file");
+    EXPECT_EQ(entry_texts(groups[0]), (Lines{"127.0.0.1 a on", "1.1.1.1 x on"}));
+    EXPECT_NE(groups[0]["updatedAt"], "1970-01-01T00:00:00Z");
+    EXPECT_EQ(entry_texts(groups[1]), Lines{"10.9.9.9 z on"});
+    EXPECT_EQ(read_bytes(data_dir() / "Dev.hosts"), "127.0.0.1 a\n1.1.1.1 x");
+    EXPECT_EQ(manifest()[0]["updatedAt"], groups[0]["updatedAt"]);
+  }
+}
+
+TEST_F(StartupLoad, AFailureLeavesTheListInMemoryAsItWas) {
+  struct Case {
+    std::string label;
+    std::function<void()> spoil;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"manifest not JSON", [&] { write_bytes(data_dir() / "manifest.json", "{"); },
+       "Failed to parse hosts file: Parse manifest.json: "},
+      {"group file not UTF-8", [&] { write_bytes(data_dir() / "Dev.hosts", "10.0.0.1 a\xfe"); },
+       "Failed to read hosts file: Read Dev.hosts: stream did not contain valid UTF-8"},
+      {"data folder unwritable while seeding",
+       [&] {
+         std::filesystem::remove_all(data_dir());
+         write_bytes(data_dir(), "a file where the folder belongs");
+         write_bytes(system_hosts(), "10.0.0.1 a\n");
+       },
+       "Failed to write hosts file: Write manifest.json: Not a directory (os error 20)"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(data_dir());
+    load({group("Dev", {{"10.0.0.1", "a", ""}})}, "");
+    const std::string before = memory();
+    c.spoil();
+    EXPECT_EQ(error("read_hosts_file").rfind(c.error, 0), 0u) << c.label;
+    EXPECT_EQ(memory(), before) << c.label;
+  }
+}
+
+TEST_F(StartupLoad, GetGroupsRepliesTheListInMemory) {
+  EXPECT_EQ(ok("get_groups"), json::array());
+  const json loaded = load({group("A", {{"10.0.0.1", "a", ""}}), group("B", {})}, "");
+  EXPECT_EQ(ok("get_groups"), loaded);
+}
+
+}  // namespace
+}  // namespace pelko::testing
