@@ -16,7 +16,8 @@ void compact_group(benchmark::State& state) {
   model::HostGroup group = model::HostGroup::create("Blocklist");
   auto parsed = *parser::parse_hosts(bench::make_blocklist(static_cast<std::size_t>(state.range(0)) * 12 / 10));
   group.entries = parser::flatten_entries(std::move(parsed));
-  group.entries.resize(std::min(group.entries.size(), static_cast<std::size_t>(state.range(0))));
+  group.entries.erase(group.entries.begin() + static_cast<std::ptrdiff_t>(std::min(group.entries.size(), static_cast<std::size_t>(state.range(0)))),
+                      group.entries.end());
   for (auto _ : state) {
     std::string json = model::to_json(group, model::json::Style::Compact);
     benchmark::DoNotOptimize(json);

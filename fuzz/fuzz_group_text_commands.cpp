@@ -49,7 +49,7 @@ void require(bool condition) {
 bool same_entries(const std::vector<model::HostEntry>& a, const std::vector<model::HostEntry>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].ip != b[i].ip || a[i].hostname != b[i].hostname || a[i].comment != b[i].comment ||
+    if (a[i].ip() != b[i].ip() || a[i].hostname() != b[i].hostname() || a[i].comment() != b[i].comment() ||
         a[i].enabled != b[i].enabled) {
       return false;
     }

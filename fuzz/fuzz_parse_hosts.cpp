@@ -44,15 +44,15 @@ bool is_single_word(std::string_view text) {
 bool is_trimmed(std::string_view text) { return !starts_with_space(text) && !ends_with_space(text); }
 
 void check_entry(const HostEntry& entry) {
-  for (std::string_view text : {entry.ip.view(), entry.hostname.view(), entry.comment.view()}) {
+  for (std::string_view text : {entry.ip(), entry.hostname(), entry.comment()}) {
     if (!is_trimmed(text) || text.find('\n') != std::string_view::npos) std::abort();
   }
-  if (!is_single_word(entry.ip) || !is_single_word(entry.hostname)) std::abort();
-  if (entry.ip.view().find('#') != std::string_view::npos || entry.hostname.view().find('#') != std::string_view::npos) {
+  if (!is_single_word(entry.ip()) || !is_single_word(entry.hostname())) std::abort();
+  if (entry.ip().find('#') != std::string_view::npos || entry.hostname().find('#') != std::string_view::npos) {
     std::abort();
   }
-  const char first = entry.ip.view().front();
-  if (!(first >= '0' && first <= '9') && entry.ip.view().find(':') == std::string_view::npos) std::abort();
+  const char first = entry.ip().front();
+  if (!(first >= '0' && first <= '9') && entry.ip().find(':') == std::string_view::npos) std::abort();
 }
 
 }  // namespace
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<HostEntry> reread = pelko::parser::flatten_entries(std::move(*again));
   if (reread.size() != entries.size()) std::abort();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (reread[i].ip != entries[i].ip || reread[i].hostname != entries[i].hostname ||
-        reread[i].comment != entries[i].comment || reread[i].enabled != entries[i].enabled) {
+    if (reread[i].ip() != entries[i].ip() || reread[i].hostname() != entries[i].hostname() ||
+        reread[i].comment() != entries[i].comment() || reread[i].enabled != entries[i].enabled) {
       std::abort();
     }
   }

@@ -14,11 +14,11 @@ void write_json(json::JsonWriter& writer, const HostEntry& entry) {
   writer.key("id");
   writer.raw(id);  // hex digits and dashes only: nothing to escape
   writer.key("ip");
-  writer.string(entry.ip);
+  writer.string(entry.ip());
   writer.key("hostname");
-  writer.string(entry.hostname);
+  writer.string(entry.hostname());
   writer.key("comment");
-  writer.string(entry.comment);
+  writer.string(entry.comment());
   writer.key("enabled");
   writer.boolean(entry.enabled);
   writer.end_object();

@@ -7,6 +7,7 @@
 #include "parser/entry_line_reader.hpp"
 #include "parser/group_markers.hpp"
 #include "parser/line_spaces.hpp"
+#include "platform/memory_advice.hpp"
 
 namespace pelko::parser {
 namespace {
@@ -41,6 +42,7 @@ class GroupAssembler {
   explicit GroupAssembler(std::size_t line_count) {
     groups_.push_back(HostGroup::create(default_group_name));
     entries_.reserve(line_count);
+    platform::prefer_huge_pages(entries_.data(), line_count * sizeof(HostEntry));
   }
 
   void open_group(std::string_view name) {

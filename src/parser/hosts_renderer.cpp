@@ -1,4 +1,5 @@
 #include "parser/hosts_parser.hpp"
+#include "platform/memory_advice.hpp"
 
 namespace pelko::parser {
 namespace {
@@ -14,8 +15,8 @@ constexpr std::string_view group_header_close = "]\n";
 constexpr std::size_t group_header_length = group_header_open.size() + group_header_close.size();
 
 std::size_t entry_line_length(const HostEntry& entry) {
-  std::size_t length = entry.ip.size() + 1 + entry.hostname.size();
-  if (!entry.comment.empty()) length += comment_separator.size() + entry.comment.size();
+  std::size_t length = entry.ip().size() + 1 + entry.hostname().size();
+  if (!entry.comment().empty()) length += comment_separator.size() + entry.comment().size();
   return length;
 }
 
@@ -23,10 +24,10 @@ char* put(char* out, std::string_view text) { return out + text.copy(out, text.s
 
 // Writes the line at `out`, which has room for entry_line_length(entry) bytes; returns its end.
 char* write_entry_line(char* out, const HostEntry& entry) {
-  out = put(out, entry.ip.view());
+  out = put(out, entry.ip());
   *out++ = ' ';
-  out = put(out, entry.hostname.view());
-  if (!entry.comment.empty()) out = put(put(out, comment_separator), entry.comment.view());
+  out = put(out, entry.hostname());
+  if (!entry.comment().empty()) out = put(put(out, comment_separator), entry.comment());
   return out;
 }
 
@@ -35,6 +36,7 @@ template <class Write>
 void append_written(std::string& out, std::size_t length, Write&& write) {
   const std::size_t start = out.size();
   out.resize_and_overwrite(start + length, [&](char* data, std::size_t) {
+    platform::prefer_huge_pages(data + start, length);
     write(data + start);
     return start + length;
   });

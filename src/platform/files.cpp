@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/memory_advice.hpp"
 #include "platform/random.hpp"
 #include "platform/utf8.hpp"
 
@@ -84,17 +86,35 @@ IoResult<std::string> read_file(const std::filesystem::path& path) {
   struct stat info;
   if (::fstat(file.get(), &info) != 0) return last_error();
   if (S_ISDIR(info.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
+  // Read straight into the text, sized from the metadata; a file that grows meanwhile keeps growing it.
   std::string content;
-  if (info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
-  std::array<char, 65536> chunk;
+  std::size_t size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
   for (;;) {
-    const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return last_error();
-    }
-    if (got == 0) break;
-    content.append(chunk.data(), static_cast<std::size_t>(got));
+    const std::size_t room = std::max<std::size_t>(size - content.size(), 65536);
+    int failure = 0;
+    bool at_end = false;
+    const std::size_t start = content.size();
+    content.resize_and_overwrite(start + room, [&](char* data, std::size_t) {
+      prefer_huge_pages(data + start, room);
+      std::size_t filled = 0;
+      while (filled < room) {
+        const ssize_t got = ::read(file.get(), data + start + filled, room - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+          failure = errno;
+          break;
+        }
+        if (got == 0) {
+          at_end = true;
+          break;
+        }
+        filled += static_cast<std::size_t>(got);
+      }
+      return start + filled;
+    });
+    if (failure != 0) return std::unexpected(IoError::from_errno(failure));
+    if (at_end) break;
+    size = content.size() * 2;
   }
   return content;
 }

@@ -3,8 +3,9 @@
 namespace pelko::parser::testing {
 
 std::string describe(const model::HostEntry& entry) {
-  return std::string(entry.enabled ? "on " : "off ") + entry.ip.str() + "|" + entry.hostname.str() + "|" +
-         entry.comment.str();
+  std::string out = entry.enabled ? "on " : "off ";
+  out.append(entry.ip()).append("|").append(entry.hostname()).append("|").append(entry.comment());
+  return out;
 }
 
 std::string describe(const std::vector<model::HostGroup>& groups) {

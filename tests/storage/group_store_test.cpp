@@ -24,8 +24,8 @@ HostGroup group_with(std::string_view name, std::vector<HostEntry> entries) {
 std::vector<std::string> entry_lines(const HostGroup& group) {
   std::vector<std::string> lines;
   for (const auto& entry : group.entries) {
-    lines.push_back((entry.enabled ? "" : "# ") + std::string(entry.ip) + " " + std::string(entry.hostname) +
-                    (entry.comment.empty() ? "" : " # " + std::string(entry.comment)));
+    lines.push_back((entry.enabled ? "" : "# ") + std::string(entry.ip()) + " " + std::string(entry.hostname()) +
+                    (entry.comment().empty() ? "" : " # " + std::string(entry.comment())));
   }
   return lines;
 }

@@ -48,7 +48,7 @@ TEST_F(HostsFile, MissingFileIsWrittenWithoutACopy) {
   EXPECT_EQ(apply(groups), true);
   EXPECT_EQ(read_bytes(hosts), parser::render_hosts(groups));
   EXPECT_FALSE(platform::path_exists(backup));
-  EXPECT_EQ(std::string(load_hosts_file(std::nullopt, hosts).value().at(0).entries.at(0).ip), "10.0.0.1");
+  EXPECT_EQ(std::string(load_hosts_file(std::nullopt, hosts).value().at(0).entries.at(0).ip()), "10.0.0.1");
 }
 
 TEST_F(HostsFile, OnlyChangedTextsAreCopiedAndWritten) {
@@ -90,8 +90,8 @@ TEST_F(HostsFile, ByteOrderMarkIsReadAndReplaced) {
   write_bytes(hosts, "\xEF\xBB\xBF" "127.0.0.1 first\n10.0.0.1 second");
   const auto groups = load_hosts_file(hosts, "").value();
   // The mark stays part of the first line, which therefore names no plain address.
-  for (const auto& entry : groups.at(0).entries) EXPECT_NE(std::string(entry.ip), "127.0.0.1");
-  EXPECT_EQ(std::string(groups[0].entries.back().hostname), "second");
+  for (const auto& entry : groups.at(0).entries) EXPECT_NE(std::string(entry.ip()), "127.0.0.1");
+  EXPECT_EQ(std::string(groups[0].entries.back().hostname()), "second");
   ASSERT_EQ(apply(groups), true);
   EXPECT_EQ(read_bytes(backup), "\xEF\xBB\xBF" "127.0.0.1 first\n10.0.0.1 second");
 }

@@ -60,9 +60,7 @@ HostsResult<HostEntry> update_entry(AppState& state, const std::string& group_id
   return edit_group(state, group_id, [&](HostGroup& group) -> HostsResult<HostEntry> {
     auto entry = find_entry(group, entry_id);
     if (!entry) return std::unexpected(std::move(entry.error()));
-    (*entry)->ip = ip;
-    (*entry)->hostname = hostname;
-    (*entry)->comment = comment;
+    (*entry)->set_texts(ip, hostname, comment);
     return **entry;
   });
 }

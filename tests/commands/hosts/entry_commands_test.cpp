@@ -22,7 +22,7 @@ class EntryCommands : public GroupEntryCommands {
   std::vector<std::string> hostnames() {
     std::vector<std::string> names;
     const auto groups = memory_groups();
-    for (const auto& entry : groups.at(0).entries) names.push_back(entry.hostname.str());
+    for (const auto& entry : groups.at(0).entries) names.emplace_back(entry.hostname());
     return names;
   }
   // Removes both store files, so that a call shows which it writes.

@@ -61,9 +61,9 @@ TEST_F(GroupEntryCommands, RenameOntoAnotherGroupsFileNameLeavesThatFileAlone) {
   EXPECT_EQ(read_bytes(data_dir() / "a_b.hosts"), "1.1.1.1 keep");
   const auto stored = stored_groups();
   ASSERT_EQ(stored.size(), 2u);
-  EXPECT_EQ(stored[0].entries.at(0).hostname.view(), "keep");
+  EXPECT_EQ(stored[0].entries.at(0).hostname(), "keep");
   EXPECT_EQ(stored[1].name, "a_b");
-  EXPECT_EQ(stored[1].entries.at(0).hostname.view(), "moved");
+  EXPECT_EQ(stored[1].entries.at(0).hostname(), "moved");
 }
 
 TEST_F(GroupEntryCommands, ReorderFollowsTheIdsAndKeepsEveryGroupOnce) {

@@ -131,7 +131,7 @@ TEST_F(BadInput, NamesWithEachReplacedCharacterKeepFilesOfTheirOwn) {
   EXPECT_EQ(stored[0].entries.size(), 2u);
   for (std::size_t i = 0; i < replaced.size(); ++i) {
     ASSERT_EQ(stored[i + 1].entries.size(), 1u) << stored[i + 1].name;
-    EXPECT_EQ(stored[i + 1].entries[0].hostname.view(), stored[i + 1].name);
+    EXPECT_EQ(stored[i + 1].entries[0].hostname(), stored[i + 1].name);
   }
   EXPECT_EQ(read_bytes(data_dir() / "a_b.hosts"), "10.0.0.1 a\"b");
 }
@@ -145,12 +145,12 @@ TEST_F(BadInput, HugeTexts) {
   const auto stored = stored_groups();
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[1].entries.size(), 50'000u);
-  EXPECT_EQ(stored[1].entries.back().hostname.view(), "host49999");
+  EXPECT_EQ(stored[1].entries.back().hostname(), "host49999");
 
   const std::string long_comment(1'000'000, 'c');
   const json entry = ok("add_entry", {{"groupId", group_id}, {"ip", "::1"}, {"hostname", "h"}, {"comment", long_comment}});
   EXPECT_EQ(entry["comment"], long_comment);
-  EXPECT_EQ(stored_groups()[0].entries.back().comment.view(), long_comment);
+  EXPECT_EQ(stored_groups()[0].entries.back().comment(), long_comment);
 }
 
 TEST_F(BadInput, AFileWhereTheDataFolderBelongsFailsTheWriteAndKeepsTheChangeInMemory) {
@@ -179,9 +179,9 @@ TEST_F(BadInput, AFileWhereTheDataFolderBelongsFailsTheWriteAndKeepsTheChangeInM
   ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ(groups[0].name, "R");
   EXPECT_EQ(groups[0].entries.size(), 1u);
-  EXPECT_EQ(groups[0].entries[0].hostname.view(), "z");
+  EXPECT_EQ(groups[0].entries[0].hostname(), "z");
   EXPECT_EQ(groups[1].name, "N");
-  EXPECT_EQ(groups[2].entries.at(0).hostname.view(), "e");
+  EXPECT_EQ(groups[2].entries.at(0).hostname(), "e");
 }
 
 TEST_F(BadInput, AFolderWhereTheGroupFileBelongsLeavesTheManifestUnwritten) {
