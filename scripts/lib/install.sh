@@ -22,7 +22,8 @@ pelko_install_packages() {
 }
 
 pelko_require_node() {
-  if ! command -v node >/dev/null || ! node -e 'process.exit(+process.versions.node.split(".")[0] < 20)'; then
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null ||
+    ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) < 20 ? 1 : 0)'; then
     echo "Node.js 20 or newer with npm is needed to build the page." >&2
     return 1
   fi

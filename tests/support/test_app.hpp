@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/hosts/app_state.hpp"
+#include "commands/shortcut/hot_keys.hpp"
 #include "features/update/service/service_settings.hpp"
 #include "lib/dispatch/app_handle.hpp"
 #include "lib/dispatch/invoke_handler.hpp"
@@ -29,6 +30,22 @@ class RecordingOpener final : public shell::UrlOpener {
   std::optional<std::string> failure;
 };
 
+// Records the hot keys it holds; `refusal` makes every registration fail with that text.
+class RecordingHotKeys final : public commands::shortcut::HotKeys {
+ public:
+  std::expected<void, std::string> register_shortcut(const commands::shortcut::Shortcut& shortcut) override {
+    if (refusal) return std::unexpected(*refusal);
+    registered.push_back(shortcut);
+    return {};
+  }
+  std::expected<void, std::string> unregister_shortcut(const commands::shortcut::Shortcut& shortcut) override {
+    if (std::erase(registered, shortcut) == 0) return std::unexpected(std::string("not registered"));
+    return {};
+  }
+  std::vector<commands::shortcut::Shortcut> registered;
+  std::optional<std::string> refusal;
+};
+
 class TestApp final : public lib::AppHandle {
  public:
   // `app_dir` holds config.json, data/ and backups/; the system hosts file is `hosts` inside it.
@@ -39,6 +56,7 @@ class TestApp final : public lib::AppHandle {
   shell::UrlOpener& url_opener() override { return opener; }
   void spawn(std::move_only_function<void()> task) override { tasks_.spawn(std::move(task)); }
   const features::update::ServiceSettings& update_service() override { return update_settings; }
+  commands::shortcut::HotKeys& hot_keys() override { return hot_keys_recorder; }
 
   const storage::AppPaths& paths() const { return paths_; }
 
@@ -64,6 +82,7 @@ class TestApp final : public lib::AppHandle {
   }
 
   RecordingOpener opener;
+  RecordingHotKeys hot_keys_recorder;
   features::update::ServiceSettings update_settings;  // no service unless a test names one
 
  private:

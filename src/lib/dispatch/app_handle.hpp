@@ -9,6 +9,9 @@
 namespace pelko::commands::hosts {
 class AppState;
 }
+namespace pelko::commands::shortcut {
+class HotKeys;
+}
 namespace pelko::features::update {
 struct ServiceSettings;
 }
@@ -28,6 +31,8 @@ class AppHandle {
   virtual void spawn(std::move_only_function<void()> task) = 0;
   // Where the update check goes and what it trusts.
   virtual const features::update::ServiceSettings& update_service() = 0;
+  // The system-wide hot keys that `update_global_shortcut` swaps.
+  virtual commands::shortcut::HotKeys& hot_keys() = 0;
 };
 
 }  // namespace pelko::lib

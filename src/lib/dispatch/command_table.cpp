@@ -10,7 +10,7 @@ namespace {
 
 std::vector<Command> make_table() {
   std::vector<Command> all;
-  for (auto list : {table::config_commands, table::update_commands, table::hosts_file_commands, table::group_commands, table::entry_commands}) std::ranges::move(list(), std::back_inserter(all));
+  for (auto list : {table::config_commands, table::update_commands, table::hosts_file_commands, table::group_commands, table::entry_commands, table::shortcut_commands}) std::ranges::move(list(), std::back_inserter(all));
   return all;
 }
 

@@ -12,5 +12,6 @@ std::vector<Command> update_commands();
 std::vector<Command> hosts_file_commands();
 std::vector<Command> group_commands();
 std::vector<Command> entry_commands();
+std::vector<Command> shortcut_commands();
 
 }  // namespace pelko::lib::table

@@ -1,0 +1,31 @@
+#include "lib/assemble_app.hpp"
+
+#include "commands/hosts/app_state.hpp"
+#include "lib/command_bridge.hpp"
+#include "lib/global_shortcut_handler.hpp"
+#include "lib/second_instance.hpp"
+#include "lib/setup_app.hpp"
+#include "lib/window_handlers.hpp"
+#include "shell/dialog.hpp"
+#include "shell/global_shortcut.hpp"
+#include "shell/key_value_store.hpp"
+#include "shell/notification.hpp"
+#include "shell/shell_opener.hpp"
+#include "shell/single_instance.hpp"
+
+namespace pelko::lib {
+
+void assemble_app(shell::Builder& builder, AppParts parts) {
+  builder.plugin(shell::SingleInstance(on_second_instance))
+      .manage<commands::hosts::AppState>(std::move(parts.paths), std::move(parts.config))
+      .plugin(shell::KeyValueStore())
+      .plugin(shell::Dialog())
+      .plugin(shell::ShellOpener())
+      .plugin(shell::Notification())
+      .plugin(shell::GlobalShortcut(on_global_shortcut))
+      .setup(setup_app)
+      .on_window_event(handle_window_event)
+      .invoke_handler(make_command_handler(std::move(parts.update_service), std::move(parts.first_command_trace)));
+}
+
+}  // namespace pelko::lib

@@ -1,0 +1,22 @@
+#include "commands/shortcut/hot_keys.hpp"
+#include "commands/shortcut/shortcut_commands.hpp"
+#include "lib/dispatch/app_handle.hpp"
+#include "lib/dispatch/bound_command.hpp"
+#include "lib/dispatch/table/command_lists.hpp"
+
+namespace pelko::lib::table {
+namespace {
+
+model::HostsResult<void> update_global_shortcut(AppHandle& app, const std::string& old_shortcut,
+                                                const std::string& new_shortcut) {
+  return commands::shortcut::update_global_shortcut(app.hot_keys(), old_shortcut, new_shortcut);
+}
+
+}  // namespace
+
+std::vector<Command> shortcut_commands() {
+  return {bound_command("update_global_shortcut", update_global_shortcut, app, key<std::string>("oldShortcut"),
+                        key<std::string>("newShortcut"))};
+}
+
+}  // namespace pelko::lib::table

@@ -1,0 +1,49 @@
+#include "lib/run.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "embedded/pelko_page_assets.hpp"
+#include "features/update/service/service_settings.hpp"
+#include "lib/assemble_app.hpp"
+#include "lib/fatal_stop.hpp"
+#include "lib/manifest_thread.hpp"
+#include "platform/environment.hpp"
+#include "storage/config_file.hpp"
+
+namespace pelko::lib {
+namespace {
+
+// Set only by the start-up benchmark.
+constexpr const char* first_command_trace_variable = "PELKO_TRACE_FIRST_COMMAND";
+
+std::optional<std::filesystem::path> first_command_trace() {
+  auto file = platform::process_environment(first_command_trace_variable);
+  if (!file || file->empty()) return std::nullopt;
+  return std::filesystem::path(*file);
+}
+
+}  // namespace
+
+void run() {
+  // First of all, so that a later launch that hands over does it too.
+  auto paths = storage::AppPaths::for_this_executable();
+  auto config = storage::load_config(paths);
+
+  shell::Builder builder;
+  assemble_app(builder, AppParts{std::move(paths), std::move(config),
+                                 features::update::service_settings_from_build(platform::process_environment),
+                                 first_command_trace()});
+
+  auto context = build_context_on_manifest_thread(shell::AssetSet{embedded::pelko_page_assets(), {}, {}});
+
+  int exit_code = 0;
+  {
+    auto app = builder.build(std::move(context));
+    if (!app) fatal_stop("running the application failed: " + app.error());
+    exit_code = app->run();
+  }
+  std::exit(exit_code);
+}
+
+}  // namespace pelko::lib

@@ -1,0 +1,367 @@
+#!/usr/bin/env python3
+"""The real program under a virtual display, driven as a user would.
+
+Starts itself again inside `unshare -m -n` (a private mount namespace, where /etc/hosts is
+bind-mounted from a temporary file, and a private network namespace, which keeps the
+single-instance socket and the network to this test) and `dbus-run-session`. Then starts Xvfb and
+openbox, copies the executable into a temporary folder and puts a recording stand-in for
+`resolvectl` first on PATH.
+
+usage: desktop_test.py SCENARIO EXECUTABLE [WATCHER] [HOLDER]
+"""
+
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TITLE = "Pelko Hosts v1.2.0"
+SCREEN = (1920, 1080)
+FAKE_HOSTS = "127.0.0.1 localhost\n10.9.8.7 desktop-test.invalid\n"
+OUTER_NAMESPACE = "PELKO_DESKTOP_TEST_OUTER_MNT_NS"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, probe, timeout=20.0, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = probe()
+        if value:
+            return value
+        time.sleep(interval)
+    raise Failure(f"timed out waiting for {what}")
+
+
+def run(*args, check_rc=True):
+    done = subprocess.run(args, capture_output=True, text=True, timeout=30)
+    if check_rc and done.returncode != 0:
+        raise Failure(f"{' '.join(args)} failed: {done.stderr.strip()}")
+    return done.stdout
+
+
+class Desktop:
+    """A virtual display with a window manager, a folder for the program and its processes."""
+
+    def __init__(self):
+        self.processes = []
+        self.work = tempfile.mkdtemp(prefix="pelko-desktop-")
+        self.app_dir = os.path.join(self.work, "app")
+        os.makedirs(self.app_dir)
+
+    def isolate_hosts_file(self):
+        # Only ever inside a mount namespace of our own: the machine's /etc/hosts is never written.
+        check(os.readlink("/proc/self/ns/mnt") != os.environ[OUTER_NAMESPACE],
+              "not inside a private mount namespace")
+        self.hosts = os.path.join(self.work, "hosts")
+        with open(self.hosts, "w") as out:
+            out.write(FAKE_HOSTS)
+        run("mount", "--bind", self.hosts, "/etc/hosts")
+        with open("/etc/hosts") as bound:
+            check(bound.read() == FAKE_HOSTS, "/etc/hosts is not the temporary file")
+
+    def fake_resolvectl(self):
+        bin_dir = os.path.join(self.work, "bin")
+        os.makedirs(bin_dir)
+        self.resolvectl_log = os.path.join(self.work, "resolvectl.log")
+        script = os.path.join(bin_dir, "resolvectl")
+        with open(script, "w") as out:
+            out.write(f'#!/bin/sh\necho "$*" >> {self.resolvectl_log}\n')
+        os.chmod(script, 0o755)
+        os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
+
+    def start_display(self):
+        read_end, write_end = os.pipe()
+        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                           "-nolisten", "tcp"], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as display_out:
+            number = display_out.readline().strip()
+        check(number.isdigit() and xvfb.poll() is None, "Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + number
+        os.environ["NO_AT_BRIDGE"] = "1"  # no accessibility bus to start and leave behind
+        self.spawn(["openbox"])
+        wait_for("openbox", lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False))
+
+    def spawn(self, args, log=None, **options):
+        out = open(os.path.join(self.work, log), "w") if log else subprocess.DEVNULL
+        process = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT, start_new_session=True, **options)
+        self.processes.append(process)
+        return process
+
+    def install(self, executable, config=None):
+        self.executable = os.path.join(self.app_dir, "pelko-hosts")
+        shutil.copy2(executable, self.executable)
+        if config is not None:
+            with open(os.path.join(self.app_dir, "config.json"), "w") as out:
+                json.dump(config, out, indent=2)
+
+    def launch(self):
+        return self.spawn([self.executable], log="program.log", cwd=self.work)
+
+    def log(self):
+        with open(os.path.join(self.work, "program.log")) as program_log:
+            return program_log.read()
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGTERM)
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def windows_titled(title=TITLE):
+    found = subprocess.run(["xdotool", "search", "--name", f"^{re.escape(title)}$"], capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def main_window():
+    return wait_for("the main window", lambda: (windows_titled() or [None])[0])
+
+
+def window_info(window):
+    info = run("xwininfo", "-id", window)
+    value = lambda label: int(re.search(rf"{label}:\s+(-?\d+)", info).group(1))
+    return {
+        "x": value("Absolute upper-left X"),
+        "y": value("Absolute upper-left Y"),
+        "width": value("Width"),
+        "height": value("Height"),
+        "viewable": "IsViewable" in info,
+    }
+
+
+def is_viewable(window):
+    return window_info(window)["viewable"]
+
+
+def wait_started(desktop):
+    """The page has run its start-up: its first commands wrote the store and the configuration."""
+    manifest = os.path.join(desktop.app_dir, "data", "manifest.json")
+    config = os.path.join(desktop.app_dir, "config.json")
+
+    def written():
+        if not os.path.exists(manifest) or not os.path.exists(config):
+            return False
+        with open(config) as config_file:
+            try:
+                return json.load(config_file).get("activeGroupId", "") != ""
+            except ValueError:
+                return False
+
+    wait_for("the page's start-up commands", written)
+
+
+def close_window(window):
+    # Alt+F4 through the window manager: the close request a user makes.
+    run("xdotool", "windowactivate", "--sync", window)
+    run("xdotool", "key", "--clearmodifiers", "alt+F4")
+    wait_for("the window to hide", lambda: not is_viewable(window), timeout=10)
+
+
+def press_alt_h():
+    run("xdotool", "key", "alt+h")
+
+
+def scenario_window(desktop, args):
+    """Title, size, minimum size, centring, no frame; the page reaches the native side."""
+    desktop.install(args[0])
+    program = desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    info = window_info(window)
+    check((info["width"], info["height"]) == (1000, 680), f"size is {info}")
+    check((info["x"], info["y"]) == ((SCREEN[0] - 1000) // 2, (SCREEN[1] - 680) // 2), f"not centred: {info}")
+    hints = run("xprop", "-id", window, "WM_NORMAL_HINTS", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS")
+    check("minimum size: 800 by 500" in hints, f"minimum size hint: {hints}")
+    check("_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" in hints, f"the window manager framed it: {hints}")
+    # The decorations field of the Motif hints (third value) is 0: no title bar, no border.
+    motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (.*)", hints).group(1).split(", ")
+    check(int(motif[0], 16) & 2 and int(motif[2], 16) == 0, f"decorations asked for: {motif}")
+    run("xdotool", "windowsize", "--sync", window, "500", "300", check_rc=False)
+    time.sleep(0.5)
+    shrunk = window_info(window)
+    check(shrunk["width"] >= 800 and shrunk["height"] >= 500, f"shrank below the minimum: {shrunk}")
+    check(program.poll() is None, "the program ended")
+    with open("/etc/hosts") as hosts:
+        check(hosts.read() == FAKE_HOSTS, "start-up changed the hosts file")
+    print("window: title, size, minimum, centring, no frame, start-up commands")
+
+
+def scenario_close_and_return(desktop, args):
+    """Closing hides; Alt+H brings it back; a later launch hands over, ends with 0 and shows it."""
+    desktop.install(args[0])
+    program = desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    close_window(window)
+    time.sleep(0.5)
+    check(program.poll() is None, "closing the window ended the program")
+    check(windows_titled() == [window], "the window was destroyed rather than hidden")
+
+    press_alt_h()
+    wait_for("Alt+H to show the window", lambda: is_viewable(window), timeout=10)
+    press_alt_h()  # pressed again while in front: it stays
+    time.sleep(0.5)
+    check(is_viewable(window), "Alt+H hid the window")
+
+    close_window(window)
+    second = subprocess.run([desktop.executable, "--ignored", "argument"], cwd="/", timeout=30,
+                            capture_output=True, text=True)
+    check(second.returncode == 0, f"the later launch ended with {second.returncode}: {second.stderr}")
+    wait_for("the later launch to show the first window", lambda: is_viewable(window), timeout=10)
+    check(windows_titled() == [window], "the later launch opened a window of its own")
+    check(program.poll() is None, "the first instance ended")
+    print("close and return: hidden on close, Alt+H, later launch")
+
+
+def read_tray(watcher_log):
+    line = wait_for("the tray icon to register", lambda: next(
+        (l for l in open(watcher_log).read().splitlines() if l.startswith("REGISTER")), None))
+    _, sender, item = line.split()[:3]
+    menu = run("gdbus", "call", "--session", "--dest", sender, "--object-path", item, "--method",
+               "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "Menu")
+    menu_path = re.search(r"'(/[^']*)'", menu).group(1)
+    layout = run("gdbus", "call", "--session", "--dest", sender, "--object-path", menu_path, "--method",
+                 "com.canonical.dbusmenu.GetLayout", "0", "10", "@as ['label']")
+    items = re.findall(r"<\((\d+), \{'label': <'([^']*)'>\}", layout)
+    return sender, item, menu_path, items
+
+
+def scenario_tray(desktop, args):
+    """The tray menu's items and texts; its flush, show and exit items; the icon's activation."""
+    executable, watcher = args[0], args[1]
+    watcher_process = desktop.spawn([watcher], log="watcher.log")
+    watcher_log = os.path.join(desktop.work, "watcher.log")
+    wait_for("the stand-in tray host", lambda: "READY" in open(watcher_log).read())
+    desktop.install(executable)
+    program = desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    sender, item, menu_path, items = read_tray(watcher_log)
+    labels = [label for _, label in items]
+    check(labels == ["显示窗口 / Show", "刷新 DNS / Flush DNS", "退出 / Exit"], f"menu: {labels}")
+    ids = {label: number for number, label in items}
+
+    def click(label):
+        run("gdbus", "call", "--session", "--dest", sender, "--object-path", menu_path, "--method",
+            "com.canonical.dbusmenu.Event", ids[label], "clicked", "<int32 0>", "0")
+
+    click("刷新 DNS / Flush DNS")
+    wait_for("resolvectl flush-caches", lambda: os.path.exists(desktop.resolvectl_log) and
+             open(desktop.resolvectl_log).read() == "flush-caches\n")
+    check(program.poll() is None, "the flush ended the program")
+
+    close_window(window)
+    click("显示窗口 / Show")
+    wait_for("the show item to show the window", lambda: is_viewable(window), timeout=10)
+
+    close_window(window)
+    run("gdbus", "call", "--session", "--dest", sender, "--object-path", item, "--method",
+        "org.kde.StatusNotifierItem.SecondaryActivate", "0", "0")
+    wait_for("the icon's activation to show the window", lambda: is_viewable(window), timeout=10)
+
+    close_window(window)
+    click("退出 / Exit")
+    try:
+        status = program.wait(15)
+    except subprocess.TimeoutExpired:
+        raise Failure("the exit item did not end the program")
+    check(status == 0, f"the exit item ended the program with {status}")
+    check(watcher_process.poll() is None, "the tray host went away")
+    print("tray: items in order, flush, show, activation, exit with 0")
+
+
+def full_config(shortcut):
+    return {
+        "hostsPath": "/etc/hosts", "autoSave": False, "theme": "system", "locale": "en-US",
+        "flushDnsOnSave": False, "activeGroupId": "", "shortcutToggleWindow": shortcut,
+        "installId": "5f0c3b7e-2a4d-4c1e-9b8a-0d6e7f8a9b0c", "lastUpdateCheckAt": None,
+        "minUpdateCheckIntervalSeconds": 3600,
+    }
+
+
+def scenario_unusable_saved_shortcut(desktop, args):
+    """A saved shortcut that does not parse, or that another client holds, leaves start-up working."""
+    executable, holder = args[0], args[1]
+    # Does not parse: the program starts, and no Alt+H or anything else is grabbed.
+    desktop.install(executable, full_config("Alt+Space"))
+    program = desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    close_window(window)
+    press_alt_h()
+    time.sleep(1)
+    check(not is_viewable(window), "a shortcut is active although the saved one does not parse")
+    check(program.poll() is None, "the program ended")
+    os.killpg(program.pid, signal.SIGTERM)
+    program.wait(10)
+    wait_for("the first window to go", lambda: not windows_titled())
+
+    # Held by another client: the program starts all the same.
+    held = desktop.spawn([holder, "h", "alt"], log="holder.log")
+    wait_for("the other client's grab", lambda: "HELD" in open(os.path.join(desktop.work, "holder.log")).read())
+    shutil.rmtree(os.path.join(desktop.app_dir, "data"))
+    desktop.install(executable, full_config("Alt+H"))
+    program = desktop.launch()
+    main_window()
+    wait_started(desktop)
+    check(program.poll() is None, "the program ended although only its shortcut was taken")
+    check(held.poll() is None, "the other client lost its grab")
+    check("error" not in desktop.log().lower(), f"the program reported: {desktop.log()}")
+    print("unusable saved shortcut: start-up goes on")
+
+
+SCENARIOS = {
+    "window": scenario_window,
+    "close_and_return": scenario_close_and_return,
+    "tray": scenario_tray,
+    "unusable_saved_shortcut": scenario_unusable_saved_shortcut,
+}
+
+
+def main():
+    if len(sys.argv) < 3 or sys.argv[1] not in SCENARIOS:
+        print(__doc__, file=sys.stderr)
+        return 2
+    if OUTER_NAMESPACE not in os.environ:
+        os.environ[OUTER_NAMESPACE] = os.readlink("/proc/self/ns/mnt")
+        inner = ["unshare", "-m", "-n", "dbus-run-session", "--", sys.executable, os.path.abspath(__file__)]
+        return subprocess.run(inner + sys.argv[1:]).returncode
+    desktop = Desktop()
+    try:
+        desktop.isolate_hosts_file()
+        desktop.fake_resolvectl()
+        desktop.start_display()
+        SCENARIOS[sys.argv[1]](desktop, sys.argv[2:])
+        return 0
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        try:
+            print("--- program output\n" + desktop.log(), file=sys.stderr)
+        except OSError:
+            pass
+        return 1
+    finally:
+        desktop.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
