@@ -2,8 +2,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
 #include <regex>
+#include <thread>
 
 #include "commands/hosts/hosts_file_fixture.hpp"
 #include "platform/local_time.hpp"
@@ -49,6 +51,10 @@ TEST_F(Backups, ABackupIsAByteCopyOfTheSystemHostsFileNamedByTheLocalTime) {
 TEST_F(Backups, TwoBackupsWithinOneSecondShareOneFile) {
   std::string first, second;
   for (int attempt = 0; attempt < 5 && (first.empty() || first != second); ++attempt) {
+    // Start right after a second begins, so that both backups fall in it on any but a stalled machine.
+    fs::remove_all(backups());
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::this_thread::sleep_for(std::chrono::seconds(1) - (now % std::chrono::seconds(1)) + std::chrono::milliseconds(5));
     write_bytes(system_hosts(), "first\n");
     first = ok("create_backup");
     write_bytes(system_hosts(), "second\n");
