@@ -1,5 +1,7 @@
 #include "devserver/http_bridge.hpp"
 
+#include <sys/socket.h>
+
 #include <future>
 #include <iostream>
 
@@ -60,8 +62,14 @@ lib::Reply run_command(const std::string& name, nlohmann::json args, lib::AppHan
 
 }  // namespace
 
-bool HttpBridge::serve() {
+std::expected<void, std::string> HttpBridge::serve() {
   httplib::Server server;
+  // The library's default adds SO_REUSEPORT, which would let a second server bind the same
+  // port and take over part of the connections; a port in use must be refused instead.
+  server.set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
 
   // Pages loaded in a browser cannot add headers to their own asset requests:
   // the document's address carries the token once and a same-site cookie the rest.
@@ -99,20 +107,21 @@ bool HttpBridge::serve() {
   });
 
   if (options_.assets && !server.set_mount_point("/", options_.assets->string())) {
-    std::cerr << "cannot serve assets from " << options_.assets->string() << "\n";
-    return false;
+    return std::unexpected("cannot serve assets from " + options_.assets->string() + ": not a folder");
   }
 
+  const std::string shown_host = options_.host.find(':') == std::string::npos ? options_.host : "[" + options_.host + "]";
+  const std::string cannot_listen = "cannot listen on " + shown_host + ":" + std::to_string(options_.port);
   int port = options_.port;
   if (port == 0) {
     port = server.bind_to_any_port(options_.host);
-    if (port < 0) return false;
+    if (port < 0) return std::unexpected(cannot_listen);
   } else if (!server.bind_to_port(options_.host, port)) {
-    return false;
+    return std::unexpected(cannot_listen);
   }
-  const std::string shown_host = options_.host.find(':') == std::string::npos ? options_.host : "[" + options_.host + "]";
   std::cout << "listening on http://" << shown_host << ":" << port << std::endl;
-  return server.listen_after_bind();
+  if (!server.listen_after_bind()) return std::unexpected("stopped serving http://" + shown_host + ":" + std::to_string(port));
+  return {};
 }
 
 }  // namespace pelko::devserver

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <expected>
 #include <mutex>
+#include <string>
 
 #include "devserver/options.hpp"
 #include "lib/dispatch/app_handle.hpp"
@@ -12,8 +14,8 @@ class HttpBridge {
  public:
   HttpBridge(const Options& options, lib::AppHandle& app) : options_(options), app_(app) {}
 
-  // Serves until the process ends; false when the address cannot be bound.
-  bool serve();
+  // Serves until the process ends; the error says why it cannot serve.
+  std::expected<void, std::string> serve();
 
  private:
   const Options& options_;

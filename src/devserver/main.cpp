@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
   update_service.trusted_ca_file = options->update_ca;
   devserver::DevAppHandle app(state, std::move(update_service));
   devserver::HttpBridge bridge(*options, app);
-  if (!bridge.serve()) {
-    std::cerr << "cannot listen on " << options->host << ":" << options->port << "\n";
+  if (auto served = bridge.serve(); !served) {
+    std::cerr << served.error() << "\n";
     return 1;
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -29,6 +30,13 @@ std::expected<void, std::string> parse_listen(std::string_view text, Options& op
   options.host = std::move(host);
   options.port = value;
   return {};
+}
+
+// The token travels unchanged in an address query, a cookie and a header only when it
+// keeps to the characters none of them escapes or splits on.
+bool is_plain_token_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
 }
 
 }  // namespace
@@ -61,6 +69,9 @@ std::expected<Options, std::string> parse_options(std::span<char* const> args) {
   if (options.system_hosts.empty()) return std::unexpected("--system-hosts is required");
   if (!listen_given) return std::unexpected("--listen is required");
   if (options.token.size() < 16) return std::unexpected("--token needs at least 16 characters");
+  if (!std::ranges::all_of(options.token, is_plain_token_char)) {
+    return std::unexpected("--token may hold only letters, digits and - . _ ~");
+  }
   return options;
 }
 

@@ -1,0 +1,264 @@
+// The development server as a separate process: its command line, the token
+// check, the command replies over HTTP and the page it serves.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "devserver/server_process.hpp"
+#include "support/file_helpers.hpp"
+#include "support/temp_dir.hpp"
+
+namespace pelko::testing {
+namespace {
+
+using json = nlohmann::json;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string token = "test-token-0123456789abcdef";
+constexpr const char* content_security_policy = "default-src 'self'; style-src 'self' 'unsafe-inline'";
+
+class DevServer : public ::testing::Test {
+ protected:
+  DevServer() { write_bytes(system_hosts(), "127.0.0.1 localhost\n# @group Dev\n10.0.0.1 dev.test # api\n# @end\n"); }
+
+  std::filesystem::path app_dir() const { return app_folder_.path(); }
+  std::filesystem::path system_hosts() const { return system_folder_ / "hosts"; }
+  std::filesystem::path assets_dir() const { return system_folder_ / "page"; }
+
+  std::vector<std::string> arguments(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> args{"--app-dir", app_dir().string(), "--system-hosts", system_hosts().string(),
+                                  "--listen",  "127.0.0.1:0",      "--token",        token};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  // Starts the server and connects a client to the port it printed.
+  httplib::Client& start(std::vector<std::string> extra = {}) {
+    server_.emplace(arguments(std::move(extra)));
+    const auto port = server_->wait_until_listening();
+    if (!port) throw std::runtime_error("the server did not start: " + server_->output_text());
+    client_.emplace("127.0.0.1", *port);
+    return *client_;
+  }
+
+  void write_page() const {
+    std::filesystem::create_directories(assets_dir() / "assets");
+    write_bytes(assets_dir() / "index.html", "<!doctype html><title>page</title>");
+    write_bytes(assets_dir() / "assets" / "index.js", "export const ready = true;\n");
+  }
+
+  httplib::Result invoke(const std::string& command, const std::string& body) {
+    return client_->Post("/invoke/" + command, {{"X-Bridge-Token", token}}, body, "application/json");
+  }
+
+ private:
+  TempDir app_folder_;
+  TempDir system_folder_;
+  std::optional<ServerProcess> server_;
+  std::optional<httplib::Client> client_;
+};
+
+TEST_F(DevServer, CommandsWithoutTheTokenHeaderAreRefusedAndNothingRuns) {
+  write_page();  // with a page the query and the cookie open GET requests: never commands
+  httplib::Client& client = start({"--assets", assets_dir().string()});
+  struct Case {
+    std::string label;
+    std::string path;
+    httplib::Headers headers;
+  };
+  const Case cases[] = {
+      {"no token", "/invoke/read_hosts_file", {}},
+      {"wrong token", "/invoke/read_hosts_file", {{"X-Bridge-Token", "test-token-0123456789abcdeX"}}},
+      {"a prefix of the token", "/invoke/read_hosts_file", {{"X-Bridge-Token", token.substr(0, 16)}}},
+      {"the token and more", "/invoke/read_hosts_file", {{"X-Bridge-Token", token + "0"}}},
+      {"the token in the query", "/invoke/read_hosts_file?bridge=" + token, {}},
+      {"the page's cookie", "/invoke/read_hosts_file", {{"Cookie", "pelko_bridge=" + token}}},
+  };
+  for (const auto& c : cases) {
+    const auto reply = client.Post(c.path, c.headers, "{}", "application/json");
+    ASSERT_TRUE(reply) << c.label;
+    EXPECT_EQ(reply->status, 403) << c.label;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(app_dir()));
+}
+
+TEST_F(DevServer, GetConfigAnswersTheConfigurationLoadedFromTheAppDir) {
+  const json fresh_defaults = {{"hostsPath", system_hosts().string()}, {"theme", "system"}, {"locale", "zh-CN"}};
+  const json stored = {{"hostsPath", (app_dir() / "hosts-in-config").string()}, {"autoSave", true}, {"theme", "dark"},
+                       {"locale", "en-US"}, {"flushDnsOnSave", false}};
+  for (const bool with_file : {false, true}) {
+    if (with_file) write_bytes(app_dir() / "config.json", stored.dump());
+    start();
+    const auto reply = invoke("get_config", "{}");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->status, 200) << reply->body;
+    const json config = json::parse(reply->body);
+    for (const auto& [key, value] : (with_file ? stored : fresh_defaults).items()) {
+      EXPECT_EQ(config[key], value) << key << (with_file ? " from config.json" : " by default");
+    }
+  }
+}
+
+TEST_F(DevServer, ReadHostsFileSeedsTheStoreInTheAppDirFromTheSystemHostsFile) {
+  const std::string hosts_text = read_bytes(system_hosts());
+  start();
+  const auto reply = invoke("read_hosts_file", "");  // an empty body stands for no arguments
+  ASSERT_TRUE(reply);
+  ASSERT_EQ(reply->status, 200) << reply->body;
+  const json groups = json::parse(reply->body);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0]["name"], "System");
+  EXPECT_EQ(groups[0]["entries"][0]["hostname"], "localhost");
+  EXPECT_EQ(groups[1]["name"], "Dev");
+  EXPECT_EQ(groups[1]["entries"][0]["ip"], "10.0.0.1");
+  EXPECT_EQ(groups[1]["entries"][0]["comment"], "api");
+
+  const json manifest = json::parse(read_bytes(app_dir() / "data" / "manifest.json"));
+  ASSERT_EQ(manifest.size(), 2u);
+  EXPECT_EQ(manifest[1]["id"], groups[1]["id"]);
+  EXPECT_EQ(json::parse(read_bytes(app_dir() / "config.json"))["activeGroupId"], groups[0]["id"]);
+  EXPECT_EQ(read_bytes(system_hosts()), hosts_text);
+}
+
+TEST_F(DevServer, RejectionsAnswer400WithTheirTextAsAJsonString) {
+  start();
+  struct Case {
+    std::string command;
+    std::string body;
+    std::string text_start;
+  };
+  const Case cases[] = {
+      {"nope", "{}", "Command nope not found"},
+      {"plugin:window%7Cminimize", "{\"label\":\"main\"}", "Command plugin:window|minimize not found"},
+      {"save_config", R"({"config": 5})", "invalid args `config` for command `save_config`: "},
+      {"save_config", "{}",
+       "invalid args `config` for command `save_config`: command save_config missing required key config"},
+      {"get_config", "{\"truncated\": ", "request body is not JSON"},
+      {"get_config", "not json", "request body is not JSON"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = invoke(c.command, c.body);
+    ASSERT_TRUE(reply) << c.command;
+    EXPECT_EQ(reply->status, 400) << c.command << " " << c.body;
+    const json text = json::parse(reply->body, nullptr, false);
+    ASSERT_TRUE(text.is_string()) << reply->body;
+    EXPECT_THAT(text.get<std::string>(), StartsWith(c.text_start));
+  }
+  EXPECT_FALSE(std::filesystem::exists(app_dir() / "data"));
+}
+
+TEST_F(DevServer, RefusesCommandLinesThatCouldReachBeyondTheTest) {
+  struct Case {
+    std::string label;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string app = app_dir().string();
+  const std::string hosts = system_hosts().string();
+  const Case cases[] = {
+      {"every address",
+       {"--app-dir", app, "--system-hosts", hosts, "--listen", "0.0.0.0:0", "--token", token},
+       "--listen accepts loopback addresses only, not 0.0.0.0"},
+      {"a network address",
+       {"--app-dir", app, "--system-hosts", hosts, "--listen", "10.1.2.3:0", "--token", token},
+       "--listen accepts loopback addresses only, not 10.1.2.3"},
+      {"every IPv6 address",
+       {"--app-dir", app, "--system-hosts", hosts, "--listen", "[::]:0", "--token", token},
+       "--listen accepts loopback addresses only, not ::"},
+      {"a port out of range",
+       {"--app-dir", app, "--system-hosts", hosts, "--listen", "127.0.0.1:65536", "--token", token},
+       "--listen has no valid port: 65536"},
+      {"a short token",
+       {"--app-dir", app, "--system-hosts", hosts, "--listen", "127.0.0.1:0", "--token", token.substr(0, 15)},
+       "--token needs at least 16 characters"},
+      {"a token that a query or cookie would change",
+       {"--app-dir", app, "--system-hosts", hosts, "--listen", "127.0.0.1:0", "--token", token + "+; x"},
+       "--token may hold only letters, digits and - . _ ~"},
+      {"no app dir",
+       {"--system-hosts", hosts, "--listen", "127.0.0.1:0", "--token", token},
+       "--app-dir is required"},
+      {"no system hosts",
+       {"--app-dir", app, "--listen", "127.0.0.1:0", "--token", token},
+       "--system-hosts is required"},
+  };
+  for (const auto& c : cases) {
+    ServerProcess refused(c.args);
+    EXPECT_EQ(refused.wait_for_exit(), 2) << c.label;
+    EXPECT_THAT(refused.error_text(), HasSubstr(c.message)) << c.label;
+    EXPECT_THAT(refused.error_text(), HasSubstr("usage: pelko-hosts-devserver")) << c.label;
+    EXPECT_EQ(refused.output_text(), "") << c.label;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(app_dir()));
+}
+
+TEST_F(DevServer, EndsWithAReasonWhereItCannotServe) {
+  ServerProcess first(arguments());  // holds the port a second server is asked for
+  const auto taken = first.wait_until_listening();
+  ASSERT_TRUE(taken);
+  const std::string taken_address = "127.0.0.1:" + std::to_string(*taken);
+  write_bytes(assets_dir(), "a file, not a folder");
+  struct Case {
+    std::string label;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a port in use",
+       {"--app-dir", app_dir().string(), "--system-hosts", system_hosts().string(), "--listen", taken_address,
+        "--token", token},
+       "cannot listen on " + taken_address},
+      {"assets that are no folder", arguments({"--assets", assets_dir().string()}),
+       "cannot serve assets from " + assets_dir().string()},
+  };
+  for (const auto& c : cases) {
+    ServerProcess refused(c.args);
+    EXPECT_EQ(refused.wait_for_exit(), 1) << c.label;
+    EXPECT_THAT(refused.error_text(), HasSubstr(c.message)) << c.label;
+    EXPECT_EQ(refused.output_text(), "") << c.label;
+  }
+}
+
+TEST_F(DevServer, ThePageOpensWithTheTokenInItsAddressAndLoadsTheRestByCookie) {
+  write_page();
+  httplib::Client& client = start({"--assets", assets_dir().string()});
+
+  const auto page = client.Get("/?bridge=" + token);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->status, 200);
+  EXPECT_EQ(page->body, read_bytes(assets_dir() / "index.html"));
+  EXPECT_EQ(page->get_header_value("Content-Security-Policy"), content_security_policy);
+  const std::string cookie = page->get_header_value("Set-Cookie");
+  EXPECT_THAT(cookie, StartsWith("pelko_bridge=" + token + ";"));
+  EXPECT_THAT(cookie, HasSubstr("HttpOnly"));
+  EXPECT_THAT(cookie, HasSubstr("SameSite=Strict"));
+
+  const auto script = client.Get("/assets/index.js", {{"Cookie", "theme=dark; pelko_bridge=" + token}});
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->status, 200);
+  EXPECT_EQ(script->body, read_bytes(assets_dir() / "assets" / "index.js"));
+  EXPECT_EQ(script->get_header_value("Set-Cookie"), "");
+
+  struct Refused {
+    std::string label;
+    std::string path;
+    httplib::Headers headers;
+  };
+  const Refused refusals[] = {
+      {"no token", "/assets/index.js", {}},
+      {"a wrong query token", "/?bridge=test-token-0123456789abcdeX", {}},
+      {"a wrong cookie", "/assets/index.js", {{"Cookie", "pelko_bridge=test-token-0123456789abcdeX"}}},
+      {"a cookie of another name", "/assets/index.js", {{"Cookie", "xpelko_bridge=" + token}}},
+  };
+  for (const auto& c : refusals) {
+    const auto reply = client.Get(c.path, c.headers);
+    ASSERT_TRUE(reply) << c.label;
+    EXPECT_EQ(reply->status, 403) << c.label;
+    EXPECT_EQ(reply->get_header_value("Set-Cookie"), "") << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace pelko::testing
