@@ -151,6 +151,10 @@ std::expected<Timestamp, std::string> Timestamp::parse_rfc3339(std::string_view 
 
   const std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
   const std::int64_t seconds = days * seconds_per_day + hour * 3600 + minute * 60 + second - offset_seconds;
+  // An offset can carry the instant past year 0 or 9999, which the text form cannot hold without a sign.
+  constexpr std::int64_t first_second = -62167219200;  // 0000-01-01T00:00:00Z
+  constexpr std::int64_t last_second = 253402300799;   // 9999-12-31T23:59:59Z
+  if (seconds < first_second || seconds > last_second) return std::unexpected(std::string(out_of_range));
   return Timestamp(seconds, nanos);
 }
 

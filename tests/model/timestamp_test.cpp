@@ -70,6 +70,8 @@ TEST(Timestamp, RefusesBadTextWithTheDateFacilityMessages) {
       {"2025-02-30T08:15:30Z", "no possible date and time matching input"},
       {"2023-02-29T08:15:30Z", "no possible date and time matching input"},
       {"2025-03-01T08:15:30Zjunk", "trailing input"},
+      {"0000-01-01T06:15:10+08:01", "input is out of range"},  // before year 0 in UTC
+      {"9999-12-31T23:59:59-00:01", "input is out of range"},
   };
   for (const auto& c : cases) {
     const auto read = Timestamp::parse_rfc3339(c.text);
