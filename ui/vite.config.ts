@@ -22,5 +22,7 @@ export default defineConfig({
     include: ['src/**/__tests__/**/*.spec.ts'],
     restoreMocks: true,
     unstubGlobals: true,
+    // Components' style entries import CSS, which only Vite can load.
+    server: { deps: { inline: [/element-plus\/es\/components\/.*\/style\//] } },
   },
 });

@@ -260,9 +260,9 @@ def scenario_tray(desktop, args):
     check(labels == ["显示窗口 / Show", "刷新 DNS / Flush DNS", "退出 / Exit"], f"menu: {labels}")
     ids = {label: number for number, label in items}
 
-    def click(label):
+    def click(label, check_rc=True):
         run("gdbus", "call", "--session", "--dest", sender, "--object-path", menu_path, "--method",
-            "com.canonical.dbusmenu.Event", ids[label], "clicked", "<int32 0>", "0")
+            "com.canonical.dbusmenu.Event", ids[label], "clicked", "<int32 0>", "0", check_rc=check_rc)
 
     click("刷新 DNS / Flush DNS")
     wait_for("resolvectl flush-caches", lambda: os.path.exists(desktop.resolvectl_log) and
@@ -279,7 +279,8 @@ def scenario_tray(desktop, args):
     wait_for("the icon's activation to show the window", lambda: is_viewable(window), timeout=10)
 
     close_window(window)
-    click("退出 / Exit")
+    # The program may end before the menu's answer to the click reaches the tray host.
+    click("退出 / Exit", check_rc=False)
     try:
         status = program.wait(15)
     except subprocess.TimeoutExpired:

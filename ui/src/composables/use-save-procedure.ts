@@ -1,4 +1,5 @@
 import { ElMessage } from 'element-plus';
+import 'element-plus/es/components/message/style/css';
 import { t } from '../i18n';
 import { useHostsStore } from '../stores/hosts';
 
