@@ -26,4 +26,8 @@ struct HostGroup {
   static HostGroup create(std::string_view name);
 };
 
+// A copy for a reply. Large entry lists are copied into memory that asks for
+// huge pages: filling a million fresh entries page by page costs more than copying them.
+std::vector<HostGroup> copy_groups(const std::vector<HostGroup>& groups);
+
 }  // namespace pelko::model

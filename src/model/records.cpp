@@ -1,6 +1,7 @@
 #include "model/group_meta.hpp"
 #include "model/host_entry.hpp"
 #include "model/host_group.hpp"
+#include "platform/memory_advice.hpp"
 
 namespace pelko::model {
 
@@ -12,6 +13,19 @@ HostEntry HostEntry::create(std::string_view ip, std::string_view hostname, std:
 HostGroup HostGroup::create(std::string_view name) {
   const Timestamp now = Timestamp::now();
   return HostGroup{new_id(), std::string(name), true, {}, now, now, {}};
+}
+
+std::vector<HostGroup> copy_groups(const std::vector<HostGroup>& groups) {
+  std::vector<HostGroup> copies;
+  copies.reserve(groups.size());
+  for (const auto& group : groups) {
+    HostGroup copy{group.id, group.name, group.enabled, {}, group.created_at, group.updated_at, group.file_name};
+    copy.entries.reserve(group.entries.size());
+    platform::prefer_huge_pages(copy.entries.data(), group.entries.size() * sizeof(HostEntry));
+    copy.entries.insert(copy.entries.end(), group.entries.begin(), group.entries.end());
+    copies.push_back(std::move(copy));
+  }
+  return copies;
 }
 
 std::vector<GroupMeta> to_group_metas(const std::vector<HostGroup>& groups) {

@@ -83,7 +83,7 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
   auto groups = storage::load_hosts_file(std::nullopt, paths.system_hosts_path);
   if (!groups) return std::unexpected(std::move(groups.error()));
   if (auto stored = store_rebuilt_list(paths, *groups); !stored) return std::unexpected(std::move(stored.error()));
-  *state.groups().lock() = *groups;
+  *state.groups().lock() = model::copy_groups(*groups);
   (void)flush_dns();
   return groups;
 }

@@ -35,7 +35,7 @@ class SwitchesBefore {
 
 }  // namespace
 
-Groups get_groups(AppState& state) { return state.groups().copy(); }
+Groups get_groups(AppState& state) { return model::copy_groups(*state.groups().lock()); }
 
 model::HostsResult<Groups> activate_group(AppState& state, std::string group_id) {
   const auto [hosts_path, flush_on_save] = [&] {
@@ -61,7 +61,7 @@ model::HostsResult<Groups> activate_group(AppState& state, std::string group_id)
     if (*applied && flush_on_save) flush_dns_in_background();
 
     if (auto saved = storage::save_manifest(state.paths(), *groups); !saved) return std::unexpected(saved.error());
-    reply = *groups;
+    reply = model::copy_groups(*groups);
   }
   if (auto recorded = record_active_group(state, group_id); !recorded) return std::unexpected(recorded.error());
   return reply;
@@ -85,7 +85,7 @@ model::HostsResult<Groups> delete_group(AppState& state, std::string group_id) {
       new_active_id = groups->front().id;
     }
     if (auto saved = storage::save_manifest(state.paths(), *groups); !saved) return std::unexpected(saved.error());
-    reply = *groups;
+    reply = model::copy_groups(*groups);
     if (!removed.enabled) return reply;
   }
   if (auto recorded = record_active_group(state, std::move(new_active_id)); !recorded) {

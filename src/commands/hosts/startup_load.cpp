@@ -118,7 +118,7 @@ HostsResult<Groups> read_hosts_file(AppState& state) {
     if (auto saved = storage::save_manifest(paths, *working); !saved) return std::unexpected(std::move(saved.error()));
   }
 
-  *state.groups().lock() = *working;
+  *state.groups().lock() = model::copy_groups(*working);
   return working;
 }
 
