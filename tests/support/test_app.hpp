@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "commands/hosts/app_state.hpp"
@@ -73,6 +74,26 @@ class TestApp final : public lib::AppHandle {
                                *this};
     if (!lib::invoke_handler(invocation)) return {false, std::unexpected(nlohmann::json())};
     return {true, answer.get()};
+  }
+  // The parsed reply of a call that must succeed.
+  nlohmann::json ok(const std::string& command, nlohmann::json args = nlohmann::json::object()) {
+    const auto outcome = call(command, std::move(args));
+    EXPECT_TRUE(outcome.handled) << command;
+    if (!outcome.reply) {
+      ADD_FAILURE() << command << " rejected: " << outcome.reply.error();
+      return nullptr;
+    }
+    return nlohmann::json::parse(*outcome.reply);
+  }
+  // The rejection text of a call that must fail.
+  std::string error(const std::string& command, nlohmann::json args = nlohmann::json::object()) {
+    const auto outcome = call(command, std::move(args));
+    EXPECT_TRUE(outcome.handled) << command;
+    if (outcome.reply) {
+      ADD_FAILURE() << command << " succeeded: " << *outcome.reply;
+      return {};
+    }
+    return outcome.reply.error().get<std::string>();
   }
   // The reply's JSON text on success, the rejection's text otherwise.
   std::string reply_text(const std::string& command, nlohmann::json args = nlohmann::json::object()) {

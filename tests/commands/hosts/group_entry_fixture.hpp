@@ -18,27 +18,8 @@ class GroupEntryCommands : public ::testing::Test {
  protected:
   using json = nlohmann::json;
 
-  // The parsed reply of a call that must succeed.
-  json ok(const std::string& command, json args) {
-    const auto outcome = app.call(command, std::move(args));
-    EXPECT_TRUE(outcome.handled) << command;
-    if (!outcome.reply) {
-      ADD_FAILURE() << command << " rejected: " << outcome.reply.error();
-      return nullptr;
-    }
-    return json::parse(*outcome.reply);
-  }
-
-  // The rejection text of a call that must fail.
-  std::string error(const std::string& command, json args) {
-    const auto outcome = app.call(command, std::move(args));
-    EXPECT_TRUE(outcome.handled) << command;
-    if (outcome.reply) {
-      ADD_FAILURE() << command << " succeeded: " << *outcome.reply;
-      return {};
-    }
-    return outcome.reply.error().get<std::string>();
-  }
+  json ok(const std::string& command, json args) { return app.ok(command, std::move(args)); }
+  std::string error(const std::string& command, json args) { return app.error(command, std::move(args)); }
 
   // A new group holding the entries of the hosts text.
   json import(const std::string& text, const std::string& name = "G") {

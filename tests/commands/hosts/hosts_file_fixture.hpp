@@ -29,25 +29,8 @@ class HostsFileCommands : public ::testing::Test {
  protected:
   using json = nlohmann::json;
 
-  json ok(const std::string& command, json args = json::object()) {
-    const auto outcome = app.call(command, std::move(args));
-    EXPECT_TRUE(outcome.handled) << command;
-    if (!outcome.reply) {
-      ADD_FAILURE() << command << " rejected: " << outcome.reply.error();
-      return nullptr;
-    }
-    return json::parse(*outcome.reply);
-  }
-
-  std::string error(const std::string& command, json args = json::object()) {
-    const auto outcome = app.call(command, std::move(args));
-    EXPECT_TRUE(outcome.handled) << command;
-    if (outcome.reply) {
-      ADD_FAILURE() << command << " succeeded: " << *outcome.reply;
-      return {};
-    }
-    return outcome.reply.error().get<std::string>();
-  }
+  json ok(const std::string& command, json args = json::object()) { return app.ok(command, std::move(args)); }
+  std::string error(const std::string& command, json args = json::object()) { return app.error(command, std::move(args)); }
 
   // A group stamped at the epoch, so that a new stamp shows.
   static model::HostGroup group(std::string_view name, const std::vector<EntrySpec>& entries, bool enabled = true) {
