@@ -13,19 +13,8 @@ import {
   replyAfter,
   type CommandHandler,
 } from '../../test/fake-native';
-import { group } from '../../test/fixtures';
-import type { AppConfig, UpdateCheckResult } from '../../types/models';
-
-const throttled: UpdateCheckResult = {
-  checked: false,
-  hasUpdate: false,
-  latestVersion: null,
-  latestVersionCode: null,
-  changelog: null,
-  forceUpdate: false,
-  updateUrl: null,
-  minCheckIntervalSeconds: 3600,
-};
+import { group, throttled } from '../../test/fixtures';
+import type { AppConfig } from '../../types/models';
 
 function storedConfig(theme: string): AppConfig {
   return {

@@ -1,19 +1,9 @@
 import { createPinia, setActivePinia } from 'pinia';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { failWith, installFakeNative } from '../../test/fake-native';
+import { throttled } from '../../test/fixtures';
 import type { UpdateCheckResult } from '../../types/models';
 import { useUpdateStore } from '../update';
-
-const throttled: UpdateCheckResult = {
-  checked: false,
-  hasUpdate: false,
-  latestVersion: null,
-  latestVersionCode: null,
-  changelog: null,
-  forceUpdate: false,
-  updateUrl: null,
-  minCheckIntervalSeconds: 3600,
-};
 
 beforeEach(() => setActivePinia(createPinia()));
 
