@@ -62,6 +62,11 @@ pss_kib() {
   echo "$total"
 }
 
+# A pause that starts no process: a poll loop of `sleep` calls would compete with the program
+# it measures for the processor.
+exec {pause_fd}<> <(:)
+pause() { read -r -t "$1" -u "$pause_fd" || true; }
+
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 : > "$work/startup_ms"
@@ -70,15 +75,15 @@ for run in $(seq "$runs"); do
   app="$work/run$run"
   mkdir -p "$app"
   cp "$executable" "$app/pelko-hosts"
-  start=$(date +%s%N)
+  start=${EPOCHREALTIME/./}000
   PELKO_TRACE_FIRST_COMMAND="$app/first-command" setsid "$app/pelko-hosts" > "$app/output.log" 2>&1 &
   program_pid=$!
-  for _ in $(seq 300); do [ -s "$app/first-command" ] && break; sleep 0.01; done
+  for _ in $(seq 300); do [ -s "$app/first-command" ] && break; pause 0.01; done
   [ -s "$app/first-command" ] || { echo "run $run: no command reached the dispatcher" >&2; cat "$app/output.log" >&2; exit 1; }
   startup_ms=$(( ($(cat "$app/first-command") - start) / 1000000 ))
   # Settled: the start-up's store exists and the page has had a moment to finish its work.
-  for _ in $(seq 100); do [ -f "$app/data/manifest.json" ] && break; sleep 0.05; done
-  sleep 2
+  for _ in $(seq 100); do [ -f "$app/data/manifest.json" ] && break; pause 0.05; done
+  pause 2
   pss=$(pss_kib "$program_pid")
   echo "run $run: first command after ${startup_ms} ms, PSS $((pss / 1024)) MB"
   echo "$startup_ms" >> "$work/startup_ms"

@@ -7,6 +7,7 @@
 #include "shell/builder.hpp"
 #include "shell/detail/app_core.hpp"
 #include "shell/detail/builtin_facilities.hpp"
+#include "shell/detail/cpu_rendering.hpp"
 #include "shell/detail/tray_icon.hpp"
 #include "shell/detail/window_factory.hpp"
 #include "shell/permissions.hpp"
@@ -188,6 +189,7 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
 
 std::expected<App, std::string> Builder::build(Context context) {
   if (!error_.empty()) return std::unexpected(error_);
+  detail::prefer_cpu_rendering();
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
   App app(new detail::AppCore(std::move(context)), true);
   auto& core = app.core();
