@@ -6,6 +6,10 @@ PELKO_BUILD_PACKAGES=(
   binutils-mingw-w64-x86-64
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libgl1-mesa-dri libx11-dev
 )
+# The page's default language is Chinese; without a CJK font its texts show as empty boxes.
+PELKO_RUN_PACKAGES=(
+  fonts-wqy-microhei
+)
 PELKO_TEST_PACKAGES=(
   clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
   xvfb xdotool x11-utils openbox dbus chromium python3
