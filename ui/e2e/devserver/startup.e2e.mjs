@@ -2,101 +2,21 @@
 // start-up meets the real native commands over HTTP: configuration, groups seeded from the
 // test's hosts file into the test's app folder, the update check's quiet failure, and the
 // desktop-only window commands that this server does not know.
-// PELKO_DEVSERVER: the server binary; PELKO_PAGE_DIST: the built page folder.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
-import { rmSync } from 'node:fs';
-import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchChromium } from './support/browser.mjs';
-import { CONTENT_SECURITY_POLICY } from './support/dist-server.mjs';
+import { CONTENT_SECURITY_POLICY } from '../support/dist-server.mjs';
+import { commandOf, nextAnswer, readJson, startSession } from '../support/devserver.mjs';
+import { readFile } from 'node:fs/promises';
 
 const HOSTS_TEXT = '127.0.0.1 localhost\n# @group Dev\n10.0.0.1 dev.test # api\n# @end\n';
 const STARTUP_COMMANDS = ['get_config', 'read_hosts_file', 'check_update'];
 const WINDOW_COMMANDS = ['start_dragging', 'minimize', 'toggle_maximize', 'hide'].map((name) => `plugin:window|${name}`);
-const LISTENING = /listening on (http:\/\/127\.0\.0\.1:\d+)\n/;
 
-// A runner that stops this script by a signal still gets the clean-up of the exit handlers.
-for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(1));
-
-function required(name) {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set`);
-  return value;
-}
-
-/** Starts the server and resolves once it printed its address; `stop` ends it on every path. */
-function startDevServer(args) {
-  // An empty update host: the check fails the same way whatever the build configured.
-  const env = { ...process.env, PELKO_UPDATE_HOST: '', PELKO_DOWNLOAD_HOST: '', PELKO_UPDATE_API_KEY: '' };
-  const child = spawn(required('PELKO_DEVSERVER'), args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
-  const ended = new Promise((resolve) => child.once('close', resolve));
-  const stop = async () => {
-    if (child.pid === undefined) return;
-    if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
-    await ended;
-  };
-  // However this script ends, the server ends with it.
-  process.once('exit', () => child.kill('SIGKILL'));
-  let output = '';
-  let errors = '';
-  child.stderr.on('data', (chunk) => (errors += chunk));
-  const origin = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`the server printed no address: ${output}${errors}`)), 20000);
-    child.stdout.on('data', (chunk) => {
-      output += chunk;
-      const found = LISTENING.exec(output);
-      if (found) {
-        clearTimeout(timer);
-        resolve(found[1]);
-      }
-    });
-    child.once('error', reject);
-    ended.then((code) => {
-      clearTimeout(timer);
-      reject(new Error(`the server ended with ${code}: ${errors}`));
-    });
-  });
-  return { origin, stop };
-}
-
-function commandOf(response) {
-  const path = decodeURIComponent(new URL(response.url()).pathname);
-  return path.startsWith('/invoke/') ? path.slice('/invoke/'.length) : null;
-}
-
-/** Resolves with the answer to the page's next call of the command. */
-function nextAnswer(page, command) {
-  return page.waitForResponse((response) => commandOf(response) === command);
-}
-
-async function readJson(path) {
-  return JSON.parse(await readFile(path, 'utf8'));
-}
-
-const token = randomBytes(16).toString('hex');
-const appDir = await mkdtemp(join(tmpdir(), 'pelko-devserver-app-'));
-const systemDir = await mkdtemp(join(tmpdir(), 'pelko-devserver-system-'));
-const systemHosts = join(systemDir, 'hosts');
-process.once('exit', () => {
-  for (const folder of [appDir, systemDir]) rmSync(folder, { recursive: true, force: true });
-});
-let server;
-let browser;
+let session;
 try {
-  await writeFile(systemHosts, HOSTS_TEXT);
-  server = startDevServer([
-    '--app-dir', appDir,
-    '--system-hosts', systemHosts,
-    '--listen', '127.0.0.1:0',
-    '--token', token,
-    '--assets', required('PELKO_PAGE_DIST'),
-  ]);
-  const origin = await server.origin;
-  browser = await launchChromium();
-  const page = await browser.newPage();
+  session = await startSession({ hostsText: HOSTS_TEXT });
+  const { appDir, systemHosts } = session;
+  const page = await session.browser.newPage();
 
   const problems = [];
   const replies = [];  // every command call the page made, in order, with its answer
@@ -127,7 +47,7 @@ try {
   });
 
   const updateChecked = nextAnswer(page, 'check_update');
-  await page.goto(`${origin}/?bridge=${token}`);
+  await page.goto(session.address);
   await page.locator('.app-header__title', { hasText: '佩柯Hosts v1.2.0' }).waitFor();
   await updateChecked;
 
@@ -177,6 +97,5 @@ try {
   assert.deepEqual(problems, []);
   console.log('page against the development server: ok');
 } finally {
-  await browser?.close();
-  await server?.stop();
+  await session?.stop();
 }

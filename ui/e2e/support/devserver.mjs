@@ -1,0 +1,154 @@
+// One development server per test file on a temporary app folder and system hosts file, and
+// pages opened against it that record every error, failed command and policy violation.
+// PELKO_DEVSERVER: the server binary; PELKO_PAGE_DIST: the built page folder.
+import { spawn } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { rmSync } from 'node:fs';
+import { mkdir, mkdtemp, readFile, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchChromium } from './browser.mjs';
+
+const LISTENING = /listening on (http:\/\/127\.0\.0\.1:\d+)\n/;
+
+// A runner that stops a test by a signal still gets the clean-up of the exit handlers.
+for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(1));
+
+export function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set`);
+  return value;
+}
+
+/** Starts the server and resolves once it printed its address; `stop` ends it on every path. */
+export function startDevServer(args) {
+  // An empty update host: the check fails the same way whatever the build configured.
+  const env = { PELKO_UPDATE_HOST: '', PELKO_DOWNLOAD_HOST: '', PELKO_UPDATE_API_KEY: '', ...process.env };
+  const child = spawn(required('PELKO_DEVSERVER'), args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const ended = new Promise((resolve) => child.once('close', resolve));
+  const stop = async () => {
+    if (child.pid === undefined) return;
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+    await ended;
+  };
+  // However the test ends, the server ends with it.
+  process.once('exit', () => child.kill('SIGKILL'));
+  let output = '';
+  let errors = '';
+  child.stderr.on('data', (chunk) => (errors += chunk));
+  const origin = new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the server printed no address: ${output}${errors}`)), 20000);
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      const found = LISTENING.exec(output);
+      if (found) {
+        clearTimeout(timer);
+        resolve(found[1]);
+      }
+    });
+    child.once('error', reject);
+    ended.then((code) => {
+      clearTimeout(timer);
+      reject(new Error(`the server ended with ${code}: ${errors}`));
+    });
+  });
+  return { origin, stop };
+}
+
+/** The command an answer belongs to, or null for the document and its assets. */
+export function commandOf(response) {
+  const path = decodeURIComponent(new URL(response.url()).pathname);
+  return path.startsWith('/invoke/') ? path.slice('/invoke/'.length) : null;
+}
+
+/** Resolves with the answer to the page's next call of the command. */
+export function nextAnswer(page, command) {
+  return page.waitForResponse((response) => commandOf(response) === command);
+}
+
+export async function readJson(path) {
+  return JSON.parse(await readFile(path, 'utf8'));
+}
+
+/**
+ * Starts a server on fresh folders: `hostsText` becomes the system hosts file, `config` (if
+ * given) the app folder's config.json before the server reads it. `extraArgs` go to the server.
+ */
+export async function startSession({ hostsText = '127.0.0.1 localhost\n', config, extraArgs = [] } = {}) {
+  const token = randomBytes(16).toString('hex');
+  const appDir = await mkdtemp(join(tmpdir(), 'pelko-e2e-app-'));
+  const systemDir = await mkdtemp(join(tmpdir(), 'pelko-e2e-system-'));
+  const systemHosts = join(systemDir, 'hosts');
+  process.once('exit', () => {
+    for (const folder of [appDir, systemDir]) rmSync(folder, { recursive: true, force: true });
+  });
+  await writeFile(systemHosts, hostsText);
+  if (config !== undefined) {
+    await mkdir(appDir, { recursive: true });
+    await writeFile(join(appDir, 'config.json'), JSON.stringify(config, null, 2));
+  }
+  const server = startDevServer([
+    '--app-dir', appDir,
+    '--system-hosts', systemHosts,
+    '--listen', '127.0.0.1:0',
+    '--token', token,
+    '--assets', required('PELKO_PAGE_DIST'),
+    ...extraArgs,
+  ]);
+  const origin = await server.origin;
+  const browser = await launchChromium();
+  return {
+    origin,
+    token,
+    appDir,
+    systemDir,
+    systemHosts,
+    browser,
+    address: `${origin}/?bridge=${token}`,
+    async stop() {
+      await browser.close();
+      await server.stop();
+    },
+  };
+}
+
+/**
+ * Opens the page in a fresh browser context. `problems` collects page errors, console errors and
+ * policy violations; a command's rejection (status 400) is an answer, not a problem, and is
+ * checked by the test that causes it. `rejections` lists those answers as { command, text }.
+ */
+export async function openPage(session, { waitForGroups = true } = {}) {
+  const context = await session.browser.newContext({ viewport: { width: 1000, height: 680 } });
+  const page = await context.newPage();
+  const problems = [];
+  const rejections = [];
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() !== 'error') return;
+    const { pathname } = new URL(message.location().url || 'about:blank');
+    const commandRejection = pathname.startsWith('/invoke/') && /status of 400/.test(message.text());
+    const noIcon = pathname === '/favicon.ico' && /status of 404/.test(message.text());
+    if (!commandRejection && !noIcon) problems.push(`console: ${message.text()} (${message.location().url})`);
+  });
+  page.on('response', async (response) => {
+    const command = commandOf(response);
+    if (command === null || response.status() === 200) return;
+    rejections.push({ command, status: response.status(), text: await response.text().catch(() => '') });
+  });
+  await page.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (event) => {
+      console.error(`policy violation: ${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
+  const groupsRead = waitForGroups ? nextAnswer(page, 'read_hosts_file') : Promise.resolve();
+  await page.goto(session.address);
+  await groupsRead;
+  return {
+    page,
+    problems,
+    rejections,
+    async close() {
+      await context.close();
+    },
+  };
+}
