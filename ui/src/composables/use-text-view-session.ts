@@ -1,0 +1,123 @@
+import { readonly, ref } from 'vue';
+
+/** Quiet time after the last change before the text view saves its text. */
+export const SAVE_DELAY_MS = 500;
+
+/** What the session needs of the code editor it drives. */
+export interface TextEditorHandle {
+  /** The whole document as it stands. */
+  text(): string;
+  /** Replaces the whole document; reports the change synchronously, as any other change. */
+  replace(text: string): void;
+  destroy(): void;
+}
+
+/** The hosts store's part in the text view; both calls pass a command failure on. */
+export interface TextViewStore {
+  selectedGroupId(): string | null;
+  getGroupText(groupId: string): Promise<string>;
+  updateGroupFromText(groupId: string, text: string): Promise<unknown>;
+}
+
+/**
+ * The text view's reload and debounced save. The view reports every document change through
+ * `documentChanged`; the replacement made by a reload is the one change that saves nothing.
+ */
+export function useTextViewSession(store: TextViewStore) {
+  const busy = ref(false);
+  let editor: TextEditorHandle | null = null;
+  // The group whose text the document holds: the group of the reload that last filled it.
+  let heldGroupId: string | null = null;
+  let replacingForReload = false;
+  let pendingSave: ReturnType<typeof setTimeout> | null = null;
+
+  function save(): void {
+    if (editor === null || heldGroupId === null || store.selectedGroupId() === null) return;
+    store.updateGroupFromText(heldGroupId, editor.text()).catch(() => {
+      // A failed save is not retried; its text stays in the editor until the next reload.
+    });
+  }
+
+  function cancelPendingSave(): boolean {
+    if (pendingSave === null) return false;
+    clearTimeout(pendingSave);
+    pendingSave = null;
+    return true;
+  }
+
+  /** Sends a pending save now, with the text of this moment, instead of waiting for its timer. */
+  function flushPendingSave(): void {
+    if (cancelPendingSave()) save();
+  }
+
+  function documentChanged(): void {
+    if (replacingForReload) return;
+    cancelPendingSave();
+    pendingSave = setTimeout(() => {
+      pendingSave = null;
+      save();
+    }, SAVE_DELAY_MS);
+  }
+
+  function showReloadedText(groupId: string, text: string): void {
+    if (editor === null) return;
+    // Edits pending for another group's text belong to that group, not to the text arriving now.
+    if (heldGroupId !== groupId) flushPendingSave();
+    replacingForReload = true;
+    try {
+      editor.replace(text);
+    } finally {
+      replacingForReload = false;
+    }
+    heldGroupId = groupId;
+  }
+
+  /** Fills the document with the selected group's text; a pending save stays pending. */
+  async function reload(): Promise<void> {
+    const groupId = store.selectedGroupId();
+    if (groupId === null) return;
+    busy.value = true;
+    try {
+      showReloadedText(groupId, await store.getGroupText(groupId));
+    } catch {
+      // A failed reload leaves the document as it was and shows nothing.
+    } finally {
+      busy.value = false;
+    }
+  }
+
+  function destroyEditor(): void {
+    editor?.destroy();
+    editor = null;
+    heldGroupId = null;
+  }
+
+  /** Sets up the editor, then loads the selected group's text into it. */
+  function open(createEditor: () => TextEditorHandle): Promise<void> {
+    editor = createEditor();
+    return reload();
+  }
+
+  /** The selected group is another one: the edits so far go to the group they were made in. */
+  function selectionChanged(): Promise<void> {
+    flushPendingSave();
+    return reload();
+  }
+
+  /** Replaces the editor by a new one (a new colour scheme), keeping the edits made so far. */
+  function rebuild(createEditor: () => TextEditorHandle): Promise<void> {
+    flushPendingSave();
+    destroyEditor();
+    return open(createEditor);
+  }
+
+  /** Saves what is pending, then ends the editor; no timer outlives it. */
+  function close(): void {
+    flushPendingSave();
+    destroyEditor();
+  }
+
+  return { busy: readonly(busy), open, reload, documentChanged, selectionChanged, rebuild, close };
+}
+
+export type TextViewSession = ReturnType<typeof useTextViewSession>;
