@@ -1,0 +1,42 @@
+/** The slice [start, end) of a list that a scrolling box draws. */
+export interface RowWindow {
+  start: number;
+  end: number;
+}
+
+export interface RowWindowInput {
+  /** Scroll offset of the box. */
+  scrollTop: number;
+  /** Height of the box's visible part. */
+  viewportHeight: number;
+  /** Distance from the top of the scrolled content to the first row (the heading). */
+  rowsOffset: number;
+  rowHeight: number;
+  count: number;
+  /** Rows drawn beyond each edge of the view, so that scrolling never shows a gap. */
+  margin: number;
+}
+
+function clamp(value: number, low: number, high: number): number {
+  return Math.min(Math.max(value, low), high);
+}
+
+/** The rows in view plus the margin on both sides. */
+export function rowWindow({ scrollTop, viewportHeight, rowsOffset, rowHeight, count, margin }: RowWindowInput): RowWindow {
+  const top = scrollTop - rowsOffset;
+  const start = clamp(Math.floor(top / rowHeight) - margin, 0, count);
+  const end = clamp(Math.ceil((top + viewportHeight) / rowHeight) + margin, start, count);
+  return { start, end };
+}
+
+/**
+ * The whole list after a drop that moved a drawn row from position `from` to `to`, both counted
+ * among the drawn rows of a window that begins at `windowStart`; null when the row stays put.
+ */
+export function listAfterDrop<T>(list: readonly T[], windowStart: number, from: number, to: number): T[] | null {
+  if (from === to) return null;
+  const moved = list.slice();
+  const [item] = moved.splice(windowStart + from, 1);
+  moved.splice(windowStart + to, 0, item as T);
+  return moved;
+}
