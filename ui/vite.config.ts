@@ -1,21 +1,17 @@
 import vue from '@vitejs/plugin-vue';
 import { defineConfig } from 'vitest/config';
 
-// The native program embeds exactly index.html, one script and one stylesheet, and its
-// security policy blocks data: URIs, so nothing may be inlined or split off.
+// index.html loads one module script and one stylesheet; what only a dialog or the text view
+// needs is split into chunks that load when first used. The security policy blocks data: URIs,
+// so nothing may be inlined.
 export default defineConfig({
   plugins: [vue()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,
     assetsInlineLimit: 0,
-    // One bundle by design; its size is expected.
-    chunkSizeWarningLimit: 2048,
-    rolldownOptions: {
-      output: {
-        codeSplitting: false,
-      },
-    },
+    // The start bundle carries Vue, the stores and the kit's pieces of the main screen.
+    chunkSizeWarningLimit: 1024,
   },
   test: {
     environment: 'happy-dom',

@@ -1,7 +1,11 @@
-import type { HostGroup, UpdateCheckResult } from '../types/models';
+import type { HostEntry, HostGroup, UpdateCheckResult } from '../types/models';
 
-export function group(id: string, name: string, enabled = false): HostGroup {
-  return { id, name, enabled, entries: [], createdAt: '2024-01-01T00:00:00Z', updatedAt: '2024-01-01T00:00:00Z' };
+export function entry(id: string, enabled = true): HostEntry {
+  return { id, ip: '127.0.0.1', hostname: `${id}.test`, comment: '', enabled };
+}
+
+export function group(id: string, name: string, enabled = false, entries: HostEntry[] = []): HostGroup {
+  return { id, name, enabled, entries, createdAt: '2024-01-01T00:00:00Z', updatedAt: '2024-01-01T00:00:00Z' };
 }
 
 // What a check inside the interval answers: nothing was asked of the service.

@@ -42,3 +42,10 @@ export interface UpdateCheckResult {
   updateUrl: string | null;
   minCheckIntervalSeconds: number;
 }
+
+export interface BackupInfo {
+  name: string;
+  path: string;
+  modified: string;
+  size: number;
+}

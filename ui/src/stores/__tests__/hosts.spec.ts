@@ -1,7 +1,9 @@
 import { createPinia, setActivePinia } from 'pinia';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { failWith, installFakeNative } from '../../test/fake-native';
-import { group } from '../../test/fixtures';
+import type { CommandArgs } from '../../bridge';
+import { failWith, installFakeNative, type CommandHandler } from '../../test/fake-native';
+import { entry, group } from '../../test/fixtures';
+import type { HostGroup } from '../../types/models';
 import { useHostsStore } from '../hosts';
 import { selectionAfterLoad } from '../hosts-selection';
 
@@ -109,5 +111,416 @@ describe('saveHosts', () => {
     expect(store.error).toBe('Failed to write hosts file: denied');
     expect(store.hasUnsavedChanges).toBe(true);
     expect(store.loading).toBe(false);
+  });
+});
+
+// A and B with entries; B is selected, a change is unsaved and an earlier failure is on show.
+function seededStore() {
+  const store = useHostsStore();
+  store.groups = [
+    group('A', 'Alpha', true, [entry('a1'), entry('a2', false)]),
+    group('B', 'Beta', false, [entry('b1')]),
+  ];
+  store.selectedGroupId = 'B';
+  store.hasUnsavedChanges = false;
+  store.error = 'earlier failure';
+  return store;
+}
+
+/** Each group as "name[*]:entry ids", the star for a group that is on, "-" after an entry that is off. */
+function summary(groups: readonly HostGroup[]): string[] {
+  return groups.map(
+    (g) => `${g.name}${g.enabled ? '*' : ''}:${g.entries.map((e) => e.id + (e.enabled ? '' : '-')).join(',')}`,
+  );
+}
+
+type Store = ReturnType<typeof useHostsStore>;
+
+interface ListChange {
+  call: (store: Store) => Promise<unknown>;
+  cmd: string;
+  args: CommandArgs;
+  reply: unknown;
+  list: string[];
+  selected: string | null;
+  unsaved: boolean;
+  untouched?: string;
+}
+
+const listChanges: Record<string, ListChange> = {
+  addGroup: {
+    call: (s) => s.addGroup('Gamma'),
+    cmd: 'add_group',
+    args: { name: 'Gamma' },
+    reply: group('C', 'Gamma'),
+    list: ['Alpha*:a1,a2-', 'Beta:b1', 'Gamma:'],
+    selected: 'C',
+    unsaved: true,
+    untouched: 'A',
+  },
+  'deleteGroup of the selected group': {
+    call: (s) => s.deleteGroup('B'),
+    cmd: 'delete_group',
+    args: { groupId: 'B' },
+    reply: [group('A', 'Alpha', true)],
+    list: ['Alpha*:'],
+    selected: 'A',
+    unsaved: true,
+  },
+  'deleteGroup of another group': {
+    call: (s) => s.deleteGroup('A'),
+    cmd: 'delete_group',
+    args: { groupId: 'A' },
+    reply: [group('B', 'Beta', true)],
+    list: ['Beta*:'],
+    selected: 'B',
+    unsaved: true,
+  },
+  'deleteGroup of the last group': {
+    call: (s) => s.deleteGroup('B'),
+    cmd: 'delete_group',
+    args: { groupId: 'B' },
+    reply: [],
+    list: [],
+    selected: null,
+    unsaved: true,
+  },
+  activateGroup: {
+    call: (s) => s.activateGroup('B'),
+    cmd: 'activate_group',
+    args: { groupId: 'B' },
+    reply: [group('A', 'Alpha'), group('B', 'Beta', true)],
+    list: ['Alpha:', 'Beta*:'],
+    selected: 'B',
+    unsaved: false,
+  },
+  renameGroup: {
+    call: (s) => s.renameGroup('B', 'Bee'),
+    cmd: 'rename_group',
+    args: { groupId: 'B', name: 'Bee' },
+    reply: group('B', 'Bee', false, [entry('b1')]),
+    list: ['Alpha*:a1,a2-', 'Bee:b1'],
+    selected: 'B',
+    unsaved: true,
+    untouched: 'A',
+  },
+  reorderGroups: {
+    call: (s) => s.reorderGroups(['B', 'X', 'A']),
+    cmd: 'reorder_groups',
+    args: { groupIds: ['B', 'X', 'A'] },
+    reply: null,
+    list: ['Beta:b1', 'Alpha*:a1,a2-'],
+    selected: 'B',
+    unsaved: true,
+    untouched: 'A',
+  },
+  'reorderGroups leaving a group out': {
+    call: (s) => s.reorderGroups(['B']),
+    cmd: 'reorder_groups',
+    args: { groupIds: ['B'] },
+    reply: null,
+    list: ['Beta:b1'],
+    selected: 'B',
+    unsaved: true,
+  },
+  addEntry: {
+    call: (s) => s.addEntry('B', '10.0.0.1', 'new.test', 'note'),
+    cmd: 'add_entry',
+    args: { groupId: 'B', ip: '10.0.0.1', hostname: 'new.test', comment: 'note' },
+    reply: entry('b2'),
+    list: ['Alpha*:a1,a2-', 'Beta:b1,b2'],
+    selected: 'B',
+    unsaved: true,
+    untouched: 'A',
+  },
+  updateEntry: {
+    call: (s) => s.updateEntry('A', 'a1', '10.0.0.2', 'changed.test', ''),
+    cmd: 'update_entry',
+    args: { groupId: 'A', entryId: 'a1', ip: '10.0.0.2', hostname: 'changed.test', comment: '' },
+    reply: { ...entry('a1', false), hostname: 'changed.test' },
+    list: ['Alpha*:a1-,a2-', 'Beta:b1'],
+    selected: 'B',
+    unsaved: true,
+    untouched: 'B',
+  },
+  deleteEntry: {
+    call: (s) => s.deleteEntry('A', 'a1'),
+    cmd: 'delete_entry',
+    args: { groupId: 'A', entryId: 'a1' },
+    reply: null,
+    list: ['Alpha*:a2-', 'Beta:b1'],
+    selected: 'B',
+    unsaved: true,
+    untouched: 'B',
+  },
+  toggleEntry: {
+    call: (s) => s.toggleEntry('A', 'a2', true),
+    cmd: 'toggle_entry',
+    args: { groupId: 'A', entryId: 'a2', enabled: true },
+    reply: entry('a2', true),
+    list: ['Alpha*:a1,a2', 'Beta:b1'],
+    selected: 'B',
+    unsaved: true,
+    untouched: 'B',
+  },
+  'toggleEntry in a group the list lacks': {
+    call: (s) => s.toggleEntry('X', 'a2', true),
+    cmd: 'toggle_entry',
+    args: { groupId: 'X', entryId: 'a2', enabled: true },
+    reply: entry('a2', true),
+    list: ['Alpha*:a1,a2-', 'Beta:b1'],
+    selected: 'B',
+    unsaved: true,
+    untouched: 'A',
+  },
+  reorderEntries: {
+    call: (s) => s.reorderEntries('A', ['a2', 'zz', 'a1']),
+    cmd: 'reorder_entries',
+    args: { groupId: 'A', entryIds: ['a2', 'zz', 'a1'] },
+    reply: null,
+    list: ['Alpha*:a2-,a1', 'Beta:b1'],
+    selected: 'B',
+    unsaved: true,
+    untouched: 'B',
+  },
+};
+
+describe('recorded list changes', () => {
+  it.each(Object.entries(listChanges))('%s applies its reply', async (_name, change) => {
+    const native = installFakeNative({ [change.cmd]: () => change.reply });
+    const store = seededStore();
+    const before = store.groups;
+    if (change.cmd === 'activate_group') store.hasUnsavedChanges = true;
+
+    await expect(change.call(store)).resolves.toBeUndefined();
+
+    expect(native.calls).toEqual([{ cmd: change.cmd, args: change.args }]);
+    expect(summary(store.groups)).toEqual(change.list);
+    expect(store.groups).not.toBe(before);
+    if (change.untouched) {
+      const id = change.untouched;
+      expect(store.groups.find((g) => g.id === id)).toBe(before.find((g) => g.id === id));
+    }
+    expect(store.selectedGroupId).toBe(change.selected);
+    expect(store.hasUnsavedChanges).toBe(change.unsaved);
+    expect(store.error).toBe('earlier failure');
+  });
+
+  it.each(Object.entries(listChanges))('%s records a failure and changes nothing else', async (_name, change) => {
+    installFakeNative({ [change.cmd]: failWith(`${change.cmd} refused`) });
+    const store = seededStore();
+    const before = store.groups;
+
+    await expect(change.call(store)).resolves.toBeUndefined();
+
+    expect(store.groups).toBe(before);
+    expect(store.selectedGroupId).toBe('B');
+    expect(store.hasUnsavedChanges).toBe(false);
+    expect(store.error).toBe(`${change.cmd} refused`);
+  });
+});
+
+describe('activateGroup', () => {
+  it('sends nothing for the first group that is on, even when a later one is on too', async () => {
+    const native = installFakeNative({ activate_group: () => [group('A', 'Alpha'), group('B', 'Beta', true)] });
+    const store = seededStore();
+    store.groups = [group('A', 'Alpha', true), group('B', 'Beta', true)];
+    store.hasUnsavedChanges = true;
+
+    await store.activateGroup('A');
+    expect(native.calls).toEqual([]);
+    expect(store.hasUnsavedChanges).toBe(true);
+    expect(store.error).toBe('earlier failure');
+
+    await store.activateGroup('B');
+    expect(summary(store.groups)).toEqual(['Alpha:', 'Beta*:']);
+  });
+});
+
+describe('passed-on actions', () => {
+  interface Passing {
+    call: (store: Store) => Promise<unknown>;
+    cmd: string;
+    args: CommandArgs;
+    reply: unknown;
+  }
+  const passing: Record<string, Passing> = {
+    flushDns: { call: (s) => s.flushDns(), cmd: 'flush_dns', args: {}, reply: 'flushed' },
+    createBackup: { call: (s) => s.createBackup(), cmd: 'create_backup', args: {}, reply: '/b/hosts_1.bak' },
+    listBackups: {
+      call: (s) => s.listBackups(),
+      cmd: 'list_backups',
+      args: {},
+      reply: [{ name: 'hosts_1.bak', path: '/b/hosts_1.bak', modified: '2024-01-01 00:00:00', size: 3 }],
+    },
+    deleteBackup: {
+      call: (s) => s.deleteBackup('/b/hosts_1.bak'),
+      cmd: 'delete_backup',
+      args: { backupPath: '/b/hosts_1.bak' },
+      reply: null,
+    },
+    exportGroup: { call: (s) => s.exportGroup('A'), cmd: 'export_group', args: { groupId: 'A' }, reply: 'text' },
+    getGroupText: { call: (s) => s.getGroupText('A'), cmd: 'get_group_text', args: { groupId: 'A' }, reply: 'text' },
+  };
+
+  it.each(Object.entries(passing))('%s hands the reply to the caller and leaves the list', async (_name, action) => {
+    const native = installFakeNative({ [action.cmd]: () => action.reply });
+    const store = seededStore();
+    const before = store.groups;
+
+    await expect(action.call(store)).resolves.toEqual(action.reply);
+
+    expect(native.calls).toEqual([{ cmd: action.cmd, args: action.args }]);
+    expect(store.groups).toBe(before);
+    expect(store.hasUnsavedChanges).toBe(false);
+  });
+
+  const all: Record<string, Passing> = {
+    ...passing,
+    restoreBackup: { call: (s) => s.restoreBackup('/b/x.bak'), cmd: 'restore_backup', args: {}, reply: null },
+    importFromText: { call: (s) => s.importFromText('1.1.1.1 a', 'I'), cmd: 'import_from_text', args: {}, reply: null },
+    updateGroupFromText: {
+      call: (s) => s.updateGroupFromText('A', ''),
+      cmd: 'update_group_from_text',
+      args: {},
+      reply: null,
+    },
+  };
+
+  it.each(Object.entries(all))('%s passes a failure on and records nothing', async (_name, action) => {
+    installFakeNative({ [action.cmd]: failWith('refused') });
+    const store = seededStore();
+    store.error = null;
+    store.hasUnsavedChanges = true;
+    const before = store.groups;
+
+    await expect(action.call(store)).rejects.toBe('refused');
+
+    expect(store.groups).toBe(before);
+    expect(store.selectedGroupId).toBe('B');
+    expect(store.hasUnsavedChanges).toBe(true);
+    expect(store.error).toBeNull();
+  });
+
+  it('importFromText appends the new group, selects it and returns it', async () => {
+    const imported = group('I', 'Imported', false, [entry('i1')]);
+    const native = installFakeNative({ import_from_text: () => imported });
+    const store = seededStore();
+
+    await expect(store.importFromText('1.1.1.1 a.test', 'Imported')).resolves.toEqual(imported);
+
+    expect(native.calls[0]?.args).toEqual({ text: '1.1.1.1 a.test', groupName: 'Imported' });
+    expect(summary(store.groups)).toEqual(['Alpha*:a1,a2-', 'Beta:b1', 'Imported:i1']);
+    expect(store.selectedGroupId).toBe('I');
+    expect(store.hasUnsavedChanges).toBe(true);
+  });
+
+  it('updateGroupFromText replaces the group and returns it', async () => {
+    const rewritten = group('B', 'Beta', false, [entry('n1'), entry('n2')]);
+    const native = installFakeNative({ update_group_from_text: () => rewritten });
+    const store = seededStore();
+    const alpha = store.groups[0];
+
+    await expect(store.updateGroupFromText('B', 'text')).resolves.toEqual(rewritten);
+
+    expect(native.calls[0]?.args).toEqual({ groupId: 'B', text: 'text' });
+    expect(summary(store.groups)).toEqual(['Alpha*:a1,a2-', 'Beta:n1,n2']);
+    expect(store.groups[0]).toBe(alpha);
+    expect(store.hasUnsavedChanges).toBe(true);
+  });
+
+  it.each([
+    ['keeps a selection the reply holds', [group('A', 'Alpha'), group('B', 'Beta')], 'B', ['Alpha:', 'Beta:']],
+    ['selects the first group when the selected one is gone', [group('N', 'New')], 'N', ['New:']],
+    ['keeps the old id on an empty reply', [], 'B', []],
+  ])('restoreBackup %s', async (_case, reply, selected, list) => {
+    const native = installFakeNative({ restore_backup: () => reply });
+    const store = seededStore();
+    store.hasUnsavedChanges = true;
+
+    await store.restoreBackup('/b/hosts_1.bak');
+
+    expect(native.calls[0]?.args).toEqual({ backupPath: '/b/hosts_1.bak' });
+    expect(summary(store.groups)).toEqual(list);
+    expect(store.selectedGroupId).toBe(selected);
+    expect(store.selectedGroup).toBe(store.groups.find((g) => g.id === selected) ?? null);
+    expect(store.hasUnsavedChanges).toBe(false);
+  });
+
+  it('after an empty restore a load selects nothing by itself', async () => {
+    const handlers: Record<string, CommandHandler> = {
+      restore_backup: () => [],
+      read_hosts_file: () => [group('N', 'New', true)],
+    };
+    installFakeNative(handlers);
+    const store = seededStore();
+
+    await store.restoreBackup('/b/x.bak');
+    await store.loadHosts();
+
+    expect(store.selectedGroupId).toBe('B');
+    expect(store.selectedGroup).toBeNull();
+  });
+});
+
+describe('selection, errors and counts', () => {
+  it('selectGroup and clearError touch nothing else', () => {
+    installFakeNative({});
+    const store = seededStore();
+    const before = store.groups;
+
+    store.selectGroup('A');
+    store.clearError();
+
+    expect(store.selectedGroup?.name).toBe('Alpha');
+    expect(store.error).toBeNull();
+    expect(store.groups).toBe(before);
+  });
+
+  it('a newer failure replaces the older one', async () => {
+    installFakeNative({ add_group: failWith('first'), rename_group: failWith('second') });
+    const store = seededStore();
+
+    await store.addGroup('x');
+    await store.renameGroup('A', 'y');
+
+    expect(store.error).toBe('second');
+  });
+
+  it('counts entries of all groups, and enabled ones only in groups that are on', async () => {
+    installFakeNative({
+      toggle_entry: () => entry('a2', true),
+      activate_group: () => [group('A', 'Alpha', false, [entry('a1'), entry('a2')]), group('B', 'Beta', true, [entry('b1')])],
+    });
+    const store = seededStore();
+    expect([store.enabledEntries, store.totalEntries]).toEqual([1, 3]);
+
+    await store.toggleEntry('A', 'a2', true);
+    expect([store.enabledEntries, store.totalEntries]).toEqual([2, 3]);
+
+    await store.activateGroup('B');
+    expect([store.enabledEntries, store.totalEntries]).toEqual([1, 3]);
+  });
+
+  it('applies each reply to the list of the moment it arrives', async () => {
+    let answerToggle: (value: unknown) => void = () => {};
+    installFakeNative({
+      toggle_entry: () => new Promise((resolve) => (answerToggle = resolve)),
+      rename_group: () => group('B', 'Bee', false, [entry('b1')]),
+      read_hosts_file: () => [group('A2', 'Alpha', true, [entry('fresh')])],
+    });
+    const store = seededStore();
+
+    const toggling = store.toggleEntry('A', 'a1', false);
+    await store.renameGroup('B', 'Bee');
+    answerToggle(entry('a1', false));
+    await toggling;
+    expect(summary(store.groups)).toEqual(['Alpha*:a1-,a2-', 'Bee:b1']);
+
+    const lateToggle = store.toggleEntry('A2', 'a1', true);
+    await store.loadHosts();
+    answerToggle(entry('a1', true));
+    await lateToggle;
+    expect(summary(store.groups)).toEqual(['Alpha*:fresh']);
   });
 });
