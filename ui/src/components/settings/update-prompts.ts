@@ -1,0 +1,77 @@
+// The update notification and dialog. Everything in them that came from the update service
+// (version, changelog) is placed as text, never as markup.
+import { ElMessage, ElMessageBox, ElNotification } from 'element-plus';
+import 'element-plus/es/components/message/style/css';
+import 'element-plus/es/components/message-box/style/css';
+import 'element-plus/es/components/notification/style/css';
+import { h, type ShallowRef } from 'vue';
+import { t } from '../../i18n';
+import './update-prompts.css';
+import type { UpdateCheckResult } from '../../types/models';
+
+/** What the notification on screen shows, and the reply a click on it opens. */
+export interface UpdateNotice {
+  text: string;
+  reply: UpdateCheckResult;
+}
+
+/**
+ * Shows the notification for whatever `notice` holds; it re-renders in place when `notice`
+ * changes and calls `onClosed` when the user closes it.
+ */
+export function showUpdateNotification(
+  notice: Readonly<ShallowRef<UpdateNotice | null>>,
+  open: (reply: UpdateCheckResult) => void,
+  onClosed: () => void,
+): void {
+  ElNotification({
+    type: 'info',
+    title: t('update.availableTitle'),
+    message: () => {
+      const shown = notice.value;
+      return h('div', { class: 'update-notice', onClick: () => shown && open(shown.reply) }, shown?.text ?? '');
+    },
+    position: 'bottom-right',
+    duration: 0,
+    showClose: true,
+    customClass: 'update-notification',
+    onClose: onClosed,
+  });
+}
+
+function dialogMessage(result: UpdateCheckResult) {
+  const intro = t('update.dialogContent', { version: result.latestVersion ?? '' });
+  if (!result.changelog) return h('div', intro);
+  return h('div', [
+    intro,
+    h('br'),
+    h('br'),
+    h('span', { class: 'update-changelog' }, `${t('update.changelog')}: ${result.changelog}`),
+  ]);
+}
+
+/**
+ * Asks whether to open the download page of `result`; on yes opens it with `openUrl`, or
+ * warns when the result names none.
+ */
+export async function askToDownload(result: UpdateCheckResult, openUrl: (url: string) => Promise<void>): Promise<void> {
+  try {
+    await ElMessageBox.confirm(dialogMessage(result), t('update.dialogTitle'), {
+      type: 'warning',
+      confirmButtonText: t('update.download'),
+      cancelButtonText: t('common.cancel'),
+      customClass: 'update-dialog',
+    });
+  } catch {
+    return; // cancelled or closed
+  }
+  if (!result.updateUrl) {
+    ElMessage.warning(t('update.noUrl'));
+    return;
+  }
+  try {
+    await openUrl(result.updateUrl);
+  } catch {
+    ElMessage.error(t('update.openFailed'));
+  }
+}
