@@ -3,6 +3,7 @@
 # the asset library <target> (see pelko_embed_assets).
 include(PelkoEmbedAssets)
 find_program(PELKO_NPM npm)
+set(PELKO_REPOSITORY_URL "" CACHE STRING "Address of the source repository that the page's About panel shows")
 
 function(pelko_page_assets target_name)
   if(NOT PELKO_NPM)
@@ -12,6 +13,9 @@ function(pelko_page_assets target_name)
   set(dist_dir "${CMAKE_CURRENT_BINARY_DIR}/${target_name}_dist")
   set(installed_stamp "${CMAKE_CURRENT_BINARY_DIR}/${target_name}_npm_ci.stamp")
   set(built_stamp "${CMAKE_CURRENT_BINARY_DIR}/${target_name}_page.stamp")
+  # Rewritten only when the value changes, so a new address rebuilds the page and nothing else does.
+  set(page_settings "${CMAKE_CURRENT_BINARY_DIR}/${target_name}_settings.txt")
+  file(CONFIGURE OUTPUT "${page_settings}" CONTENT "VITE_REPOSITORY_URL=${PELKO_REPOSITORY_URL}\n")
   file(GLOB_RECURSE page_sources CONFIGURE_DEPENDS "${ui_dir}/src/*")
   list(FILTER page_sources EXCLUDE REGEX "/__tests__/")
   add_custom_command(
@@ -23,11 +27,12 @@ function(pelko_page_assets target_name)
     VERBATIM)
   add_custom_command(
     OUTPUT "${built_stamp}"
-    COMMAND "${PELKO_NPM}" run --silent build -- --outDir "${dist_dir}" --logLevel warn
+    COMMAND "${CMAKE_COMMAND}" -E env "VITE_REPOSITORY_URL=${PELKO_REPOSITORY_URL}"
+            "${PELKO_NPM}" run --silent build -- --outDir "${dist_dir}" --logLevel warn
     COMMAND "${CMAKE_COMMAND}" -E touch "${built_stamp}"
     WORKING_DIRECTORY "${ui_dir}"
     DEPENDS "${installed_stamp}" ${page_sources} "${ui_dir}/index.html" "${ui_dir}/vite.config.ts"
-            "${ui_dir}/tsconfig.json"
+            "${ui_dir}/tsconfig.json" "${page_settings}"
     COMMENT "Building the page into ${dist_dir}"
     VERBATIM)
   pelko_embed_assets(${target_name} DIST_DIR "${dist_dir}" DEPENDS "${built_stamp}")

@@ -20,10 +20,13 @@ export function required(name) {
   return value;
 }
 
-/** Starts the server and resolves once it printed its address; `stop` ends it on every path. */
-export function startDevServer(args) {
+/**
+ * Starts the server and resolves once it printed its address; `stop` ends it on every path.
+ * `extraEnv` is added to the server's environment.
+ */
+export function startDevServer(args, extraEnv = {}) {
   // An empty update host: the check fails the same way whatever the build configured.
-  const env = { PELKO_UPDATE_HOST: '', PELKO_DOWNLOAD_HOST: '', PELKO_UPDATE_API_KEY: '', ...process.env };
+  const env = { PELKO_UPDATE_HOST: '', PELKO_DOWNLOAD_HOST: '', PELKO_UPDATE_API_KEY: '', ...process.env, ...extraEnv };
   const child = spawn(required('PELKO_DEVSERVER'), args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
   const ended = new Promise((resolve) => child.once('close', resolve));
   const stop = async () => {
@@ -72,9 +75,11 @@ export async function readJson(path) {
 
 /**
  * Starts a server on fresh folders: `hostsText` becomes the system hosts file, `config` (if
- * given) the app folder's config.json before the server reads it. `extraArgs` go to the server.
+ * given; or a function of `{ appDir, systemHosts }` giving it) the app folder's config.json
+ * before the server reads it. `extraArgs` go to the server,
+ * `env` into its environment.
  */
-export async function startSession({ hostsText = '127.0.0.1 localhost\n', config, extraArgs = [] } = {}) {
+export async function startSession({ hostsText = '127.0.0.1 localhost\n', config, extraArgs = [], env = {} } = {}) {
   const token = randomBytes(16).toString('hex');
   const appDir = await mkdtemp(join(tmpdir(), 'pelko-e2e-app-'));
   const systemDir = await mkdtemp(join(tmpdir(), 'pelko-e2e-system-'));
@@ -85,7 +90,8 @@ export async function startSession({ hostsText = '127.0.0.1 localhost\n', config
   await writeFile(systemHosts, hostsText);
   if (config !== undefined) {
     await mkdir(appDir, { recursive: true });
-    await writeFile(join(appDir, 'config.json'), JSON.stringify(config, null, 2));
+    const stored = typeof config === 'function' ? config({ appDir, systemHosts }) : config;
+    await writeFile(join(appDir, 'config.json'), JSON.stringify(stored, null, 2));
   }
   const server = startDevServer([
     '--app-dir', appDir,
@@ -94,7 +100,7 @@ export async function startSession({ hostsText = '127.0.0.1 localhost\n', config
     '--token', token,
     '--assets', required('PELKO_PAGE_DIST'),
     ...extraArgs,
-  ]);
+  ], env);
   const origin = await server.origin;
   const browser = await launchChromium();
   return {
