@@ -4,7 +4,7 @@ import { ref } from 'vue';
 import { invoke } from '../bridge';
 import { t } from '../i18n';
 import { useConfigStore } from '../stores/config';
-import { useHostsStore } from '../stores/hosts';
+import { useHosts } from '../stores/hosts';
 import type { AppConfig } from '../types/models';
 
 /**
@@ -13,7 +13,7 @@ import type { AppConfig } from '../types/models';
  */
 export function useSettingsForm() {
   const config = useConfigStore();
-  const hosts = useHostsStore();
+  const hosts = useHosts();
   const working = ref<AppConfig>({ ...config.config });
 
   /** Starts afresh from the stored configuration (every opening of the dialog). */

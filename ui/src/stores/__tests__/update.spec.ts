@@ -1,5 +1,5 @@
 import { createPinia, setActivePinia } from 'pinia';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setLocale } from '../../i18n';
 import { failWith, installFakeNative } from '../../test/fake-native';
 import { throttled } from '../../test/fixtures';
@@ -23,6 +23,10 @@ function offer(latestVersion: string | null, changes: Partial<UpdateCheckResult>
 const notifications = () => [...document.querySelectorAll('.update-notification')];
 const messageBox = () => document.querySelector<HTMLElement>('.update-dialog');
 const toasts = () => [...document.querySelectorAll('.el-message')].map((toast) => toast.textContent?.trim());
+
+// The prompts load with the widget kit on first use; loading them once here keeps the kit's
+// start-up time out of the waits below.
+beforeAll(() => import('../../components/settings/update-prompts'), 30000);
 
 beforeEach(() => {
   setActivePinia(createPinia());
