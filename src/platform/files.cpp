@@ -61,16 +61,18 @@ IoResult<void> write_all(int fd, std::string_view bytes) {
   return {};
 }
 
-std::string random_suffix() {
+// ".pelko-" with 12 random hex digits and ".tmp": never the name of a file the
+// program keeps, whose names end in ".hosts" or ".json".
+std::string temporary_file_name() {
   std::array<std::uint8_t, 6> bytes;
   fill_random(bytes);
   static constexpr char digits[] = "0123456789abcdef";
-  std::string suffix;
+  std::string name = ".pelko-";
   for (auto byte : bytes) {
-    suffix += digits[byte >> 4];
-    suffix += digits[byte & 15];
+    name += digits[byte >> 4];
+    name += digits[byte & 15];
   }
-  return suffix;
+  return name + ".tmp";
 }
 
 }  // namespace
@@ -136,8 +138,9 @@ IoResult<void> write_file_in_place(const std::filesystem::path& path, std::strin
 
 IoResult<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  const std::filesystem::path temporary =
-      folder / ("." + path.filename().string() + ".tmp-" + random_suffix());
+  // A short name of its own rather than one made from the target's, so that a
+  // target name up to the file system's limit still leaves room for it.
+  const std::filesystem::path temporary = folder / temporary_file_name();
   struct stat target;
   const mode_t mode = ::stat(path.c_str(), &target) == 0 ? (target.st_mode & 07777) : 0644;
   FileDescriptor file(open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));

@@ -10,9 +10,8 @@ namespace pelko::storage {
 namespace {
 
 constexpr std::string_view suffix = ".hosts";
-// 255 bytes per name, less what write_file_atomic adds for its temporary
-// sibling: "." in front and ".tmp-" with 12 hex digits behind.
-constexpr std::size_t max_file_name_bytes = 255 - 1 - 5 - 12;
+// The file system's limit for one name (NAME_MAX).
+constexpr std::size_t max_file_name_bytes = 255;
 
 bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 

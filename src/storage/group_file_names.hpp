@@ -21,8 +21,7 @@ std::string plain_file_name(std::string_view group_name);
 std::string group_file_name(const model::HostGroup& group);
 
 // Whether the store may use `file_name` in its data folder: a plain name ending in
-// ".hosts", no "/" or NUL, short enough for the file system and for the
-// temporary sibling that atomic writes make.
+// ".hosts", no "/" or NUL, short enough for the file system.
 bool is_usable_file_name(std::string_view file_name);
 
 // The key under which two file names are the same file on a file system that

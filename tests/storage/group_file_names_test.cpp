@@ -37,7 +37,8 @@ TEST(GroupFileNames, CollidingOrRefusedNamesGetDistinctRecordedNames) {
       {{"Straße", "STRASSE"}, {"Straße.hosts", "STRASSE~2.hosts"}},
       {{"x", "x~2", "x"}, {"x.hosts", "x~2.hosts", "x~3.hosts"}},
       {{with_nul, "a_b~2"}, {"a_b~3.hosts", "a_b~2.hosts"}},
-      {{long_name}, {std::string(229, 'x') + "~2.hosts"}},
+      {{long_name}, {std::string(247, 'x') + "~2.hosts"}},
+      {{std::string(249, 'x')}, {std::string(249, 'x') + ".hosts"}},  // 255 bytes: the file system's limit
       {{"Work", "Home"}, {"Work.hosts", "Home.hosts"}},
   };
   for (const auto& c : cases) {
@@ -54,8 +55,8 @@ TEST(GroupFileNames, CollidingOrRefusedNamesGetDistinctRecordedNames) {
 TEST(GroupFileNames, UsableNamesStayInTheDataFolder) {
   for (std::string_view bad : {"../x", "a/b.hosts", "manifest.json", "x.hosts.tmp"}) EXPECT_FALSE(is_usable_file_name(bad)) << bad;
   EXPECT_FALSE(is_usable_file_name(std::string("a\0.hosts", 8)));
-  EXPECT_FALSE(is_usable_file_name(std::string(232, 'x') + ".hosts"));
-  EXPECT_TRUE(is_usable_file_name(std::string(231, 'x') + ".hosts"));
+  EXPECT_FALSE(is_usable_file_name(std::string(250, 'x') + ".hosts"));
+  EXPECT_TRUE(is_usable_file_name(std::string(249, 'x') + ".hosts"));
   EXPECT_TRUE(is_usable_file_name("..hosts"));
 }
 

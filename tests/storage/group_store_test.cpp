@@ -96,6 +96,21 @@ TEST_F(GroupStore, GroupFilesHoldEntryLinesAndLoadBack) {
             (std::vector<std::string>{"Dev.hosts", "Stray.hosts", "Work_Home.hosts", "manifest.json"}));
 }
 
+TEST_F(GroupStore, PlainNamesUpToTheFileSystemLimitAreUsedAsTheyAre) {
+  // The file name is 255 bytes; its atomic rewrite must still find room for a temporary file.
+  const HostGroup longest = group_with(std::string(249, 'L'), {HostEntry::create("1.1.1.1", "a", "", true)});
+  ASSERT_TRUE(save_manifest(paths, {longest}));
+  ASSERT_TRUE(write_group_file(paths, longest));
+  const auto file_name = std::string(249, 'L') + ".hosts";
+  EXPECT_EQ(folder_listing(paths.data_dir()), (std::vector<std::string>{file_name, "manifest.json"}));
+
+  auto loaded = load();
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(entry_lines(loaded[0]), entry_lines(longest));
+  EXPECT_TRUE(assign_file_names(loaded).empty());
+  EXPECT_EQ(loaded[0].file_name, std::nullopt);
+}
+
 TEST_F(GroupStore, GroupFileTextIsParsedAndMerged) {
   const HostGroup dev = HostGroup::create("Dev");
   ASSERT_TRUE(save_manifest(paths, {dev}));
