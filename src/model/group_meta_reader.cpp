@@ -1,12 +1,25 @@
 #include "model/group_meta_reader.hpp"
 
 #include <array>
+#include <functional>
 #include <span>
 
 #include "model/json/struct_reader.hpp"
 #include "model/json/value_readers.hpp"
 
 namespace pelko::model {
+
+namespace {
+
+// The store's own key: a value that is not a text counts as absent, as an unknown key's would.
+std::function<json::ReadResult<void>(const json::Value&)> read_recorded_file_name(GroupMeta& meta) {
+  return [&meta](const json::Value& value) -> json::ReadResult<void> {
+    if (value.kind == json::Value::Kind::String) meta.file_name = value.text;
+    return {};
+  };
+}
+
+}  // namespace
 
 json::ReadResult<GroupMeta> read_group_meta(const json::Value& value) {
   using namespace json;
@@ -17,7 +30,7 @@ json::ReadResult<GroupMeta> read_group_meta(const json::Value& value) {
       {"enabled", true, into(meta.enabled, read_bool)},
       {"createdAt", true, into(meta.created_at, read_timestamp)},
       {"updatedAt", true, into(meta.updated_at, read_timestamp)},
-      {"fileName", false, into(meta.file_name, read_string)},
+      {"fileName", false, read_recorded_file_name(meta)},
   }};
   // "fileName" is the store's own addition to the object form; the array form keeps its five values.
   const std::span<const Field> used =

@@ -129,10 +129,9 @@ model::HostsResult<std::optional<std::vector<HostGroup>>> load_groups(const AppP
   std::vector<HostGroup> groups;
   groups.reserve(metas->size());
   for (auto& meta : *metas) {
-    if (meta.file_name && !is_usable_file_name(*meta.file_name)) {
-      // Only this store writes the key: anything else could point outside the data folder.
-      return std::unexpected(HostsError::parse_hosts_file("Parse manifest.json: invalid file name of group " + meta.name));
-    }
+    // Only this store writes the key; a name that could lead outside the data
+    // folder counts as absent, so the group keeps to the file of its plain name.
+    if (meta.file_name && !is_usable_file_name(*meta.file_name)) meta.file_name.reset();
     HostGroup group{std::move(meta.id), std::move(meta.name), meta.enabled, {}, meta.created_at, meta.updated_at,
                     std::move(meta.file_name)};
     auto entries = read_entries(paths, group);

@@ -32,8 +32,12 @@ TEST(GroupMetaReader, RecordedFileNameOnlyInObjectForm) {
   ASSERT_TRUE(read) << read.error().message;
   EXPECT_EQ((*read)[0].file_name, "A~2.hosts");
   EXPECT_EQ(describe(R"([{"fileName":"x","fileName":"y"}])"), "duplicate field `fileName` at line 1 column 27");
-  EXPECT_EQ(describe(R"([{"id":"a","name":"A","enabled":true,)" + times + R"(,"fileName":null}])"),
-            "invalid type: null, expected a string at line 1 column 122");
+  for (std::string_view other : {"null", "5", "[\"A~2.hosts\"]"}) {
+    const auto not_text = read_group_metas(R"([{"id":"a","name":"A","enabled":true,)" + times + ",\"fileName\":" +
+                                           std::string(other) + "}]");
+    ASSERT_TRUE(not_text) << other << ": " << not_text.error().message;
+    EXPECT_EQ((*not_text)[0].file_name, std::nullopt) << other;
+  }
   EXPECT_EQ(describe(R"([["a","A",true,"2025-03-01T08:15:30Z","2025-03-01T08:15:30Z","A~2.hosts"]])"),
             "trailing characters at line 1 column 72");
 }

@@ -135,12 +135,25 @@ TEST_F(GroupStore, LoadFailuresStopTheWholeLoad) {
       {"[{\"id\":\"a\"}]", "Failed to parse hosts file: Parse manifest.json: missing field `name` at line 1 column 11"},
       {"{}", "Failed to parse hosts file: Parse manifest.json: invalid type: map, expected a sequence at line 1 column 2"},
       {"[\xFF]", "Failed to read hosts file: Read manifest.json: stream did not contain valid UTF-8"},
-      {R"([{"id":"a","name":"A","enabled":true,"createdAt":"2025-03-01T08:15:30Z","updatedAt":"2025-03-01T08:15:30Z","fileName":"../A.hosts"}])",
-       "Failed to parse hosts file: Parse manifest.json: invalid file name of group A"},
   };
   for (const auto& c : cases) {
     write_bytes(paths.data_dir() / "manifest.json", c.manifest);
     EXPECT_EQ(load_error(), c.expected);
+  }
+}
+
+TEST_F(GroupStore, RecordedFileNamesThatAreNoPlainNameCountAsAbsent) {
+  std::filesystem::create_directories(paths.data_dir());
+  write_bytes(paths.data_dir() / "A.hosts", "1.1.1.1 plain");
+  write_bytes(dir / "app" / "A.hosts", "6.6.6.6 outside");
+  for (std::string_view recorded : {"null", "7", "\"../A.hosts\"", "\"A.txt\"", "\"\""}) {
+    write_bytes(paths.data_dir() / "manifest.json",
+                R"([{"id":"a","name":"A","enabled":true,"createdAt":"2025-03-01T08:15:30Z",)"
+                R"("updatedAt":"2025-03-01T08:15:30Z","fileName":)" + std::string(recorded) + "}]");
+    const auto loaded = load();
+    ASSERT_EQ(loaded.size(), 1u) << recorded;
+    EXPECT_EQ(loaded[0].file_name, std::nullopt) << recorded;
+    EXPECT_EQ(entry_lines(loaded[0]), std::vector<std::string>{"1.1.1.1 plain"}) << recorded;
   }
 }
 
