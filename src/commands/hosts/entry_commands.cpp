@@ -14,9 +14,12 @@ using model::HostEntry;
 using model::HostGroup;
 using model::HostsResult;
 
-HostsResult<void> validate_entry_texts(const std::string& ip, const std::string& hostname) {
+HostsResult<void> validate_entry_texts(const std::string& ip, const std::string& hostname, const std::string& comment) {
   if (auto valid = validate_ip(ip); !valid) return valid;
-  return validate_hostname(hostname);
+  if (auto valid = validate_line_text("IP address", ip); !valid) return valid;
+  if (auto valid = validate_hostname(hostname); !valid) return valid;
+  if (auto valid = validate_line_text("Hostname", hostname); !valid) return valid;
+  return validate_line_text("Comment", comment);
 }
 
 // The positions of the group's entries in the new order: the named ones first,
@@ -48,7 +51,7 @@ std::vector<std::size_t> entry_order(const std::vector<HostEntry>& entries, cons
 
 HostsResult<HostEntry> add_entry(AppState& state, const std::string& group_id, const std::string& ip,
                                  const std::string& hostname, const std::string& comment) {
-  if (auto valid = validate_entry_texts(ip, hostname); !valid) return std::unexpected(std::move(valid.error()));
+  if (auto valid = validate_entry_texts(ip, hostname, comment); !valid) return std::unexpected(std::move(valid.error()));
   return edit_group(state, group_id, [&](HostGroup& group) -> HostsResult<HostEntry> {
     return group.entries.emplace_back(HostEntry::create(ip, hostname, comment, true));
   });
@@ -56,7 +59,7 @@ HostsResult<HostEntry> add_entry(AppState& state, const std::string& group_id, c
 
 HostsResult<HostEntry> update_entry(AppState& state, const std::string& group_id, const std::string& entry_id,
                                     const std::string& ip, const std::string& hostname, const std::string& comment) {
-  if (auto valid = validate_entry_texts(ip, hostname); !valid) return std::unexpected(std::move(valid.error()));
+  if (auto valid = validate_entry_texts(ip, hostname, comment); !valid) return std::unexpected(std::move(valid.error()));
   return edit_group(state, group_id, [&](HostGroup& group) -> HostsResult<HostEntry> {
     auto entry = find_entry(group, entry_id);
     if (!entry) return std::unexpected(std::move(entry.error()));

@@ -5,11 +5,13 @@
 
 #include "commands/hosts/group_edit.hpp"
 #include "commands/hosts/lookup.hpp"
+#include "commands/hosts/validation.hpp"
 #include "storage/group_store.hpp"
 
 namespace pelko::commands::hosts {
 
 model::HostsResult<model::HostGroup> add_group(AppState& state, const std::string& name) {
+  if (auto valid = validate_group_name(name); !valid) return std::unexpected(std::move(valid.error()));
   auto groups = state.groups().lock();
   auto group = model::HostGroup::create(name);
   group.enabled = false;
@@ -19,6 +21,7 @@ model::HostsResult<model::HostGroup> add_group(AppState& state, const std::strin
 }
 
 model::HostsResult<model::HostGroup> rename_group(AppState& state, const std::string& group_id, const std::string& name) {
+  if (auto valid = validate_group_name(name); !valid) return std::unexpected(std::move(valid.error()));
   auto groups = state.groups().lock();
   auto found = find_group(*groups, group_id);
   if (!found) return std::unexpected(std::move(found.error()));

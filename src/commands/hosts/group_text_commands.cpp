@@ -4,6 +4,7 @@
 
 #include "commands/hosts/group_edit.hpp"
 #include "commands/hosts/lookup.hpp"
+#include "commands/hosts/validation.hpp"
 #include "parser/hosts_parser.hpp"
 #include "platform/files.hpp"
 
@@ -21,6 +22,7 @@ model::HostsResult<std::vector<model::HostEntry>> entries_of_text(const std::str
 
 model::HostsResult<model::HostGroup> import_from_text(AppState& state, const std::string& text,
                                                       const std::string& group_name) {
+  if (auto valid = validate_group_name(group_name); !valid) return std::unexpected(std::move(valid.error()));
   auto entries = entries_of_text(text);
   if (!entries) return std::unexpected(std::move(entries.error()));
   auto group = model::HostGroup::create(group_name);

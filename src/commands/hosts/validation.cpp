@@ -77,6 +77,22 @@ bool is_ipv6(std::string_view text) {
   return before && after && *before + *after < all_groups;
 }
 
+// The C0 controls but the tab, DEL, the C1 controls (U+0080..U+009F, NEL
+// among them) and the Unicode line and paragraph separators U+2028, U+2029.
+bool holds_line_breaking_control(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return true;
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) return true;
+    if (byte == 0xE2 && next == 0x80 && i + 2 < text.size() &&
+        (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 model::HostsResult<void> validate_ip(std::string_view text) {
@@ -93,6 +109,12 @@ model::HostsResult<void> validate_hostname(std::string_view text) {
   if (hostname.empty()) return std::unexpected(model::HostsError::invalid_input("Hostname cannot be empty"));
   if (hostname.size() > max_hostname_bytes) return std::unexpected(model::HostsError::invalid_input("Hostname too long"));
   return {};
+}
+
+model::HostsResult<void> validate_line_text(std::string_view what, std::string_view text) {
+  if (!holds_line_breaking_control(text)) return {};
+  return std::unexpected(
+      model::HostsError::invalid_input(std::string(what) + " cannot contain line breaks or control characters"));
 }
 
 }  // namespace pelko::commands::hosts

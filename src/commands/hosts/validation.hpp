@@ -16,4 +16,15 @@ model::HostsResult<void> validate_ip(std::string_view text);
 // Any text of 1 to 253 bytes. Errors: "Hostname cannot be empty", "Hostname too long".
 model::HostsResult<void> validate_hostname(std::string_view text);
 
+// A text that is written into one line of the hosts file or of a group file
+// (address, host name, comment, group name) holds no line break and no other
+// control character but the tab: written out, it would end the line there and
+// start another. Error: "{what} cannot contain line breaks or control characters".
+model::HostsResult<void> validate_line_text(std::string_view what, std::string_view text);
+
+// A group name becomes the header line "# [name]" of the hosts file.
+inline model::HostsResult<void> validate_group_name(std::string_view name) {
+  return validate_line_text("Group name", name);
+}
+
 }  // namespace pelko::commands::hosts

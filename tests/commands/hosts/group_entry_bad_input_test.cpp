@@ -113,6 +113,40 @@ TEST_F(BadInput, UnknownIdsChangeNothing) {
   }
 }
 
+TEST_F(BadInput, TextsThatWouldBreakAHostsLineAreRefused) {
+  struct Case {
+    std::string command;
+    json args;
+    std::string error;
+  };
+  auto entry = [&](std::string ip, std::string hostname, std::string comment) {
+    return json{{"groupId", group_id}, {"entryId", entry_id}, {"ip", ip}, {"hostname", hostname}, {"comment", comment}};
+  };
+  const std::string refused = " cannot contain line breaks or control characters";
+  const Case cases[] = {
+      {"add_entry", entry("10.0.0.1", "h", "note\n6.6.6.6 bank.example"), "Invalid input: Comment" + refused},
+      {"add_entry", entry("10.0.0.1", "x\r\n7.7.7.7 mail.example", ""), "Invalid input: Hostname" + refused},
+      {"add_entry", entry("10.0.0.1\n", "h", ""), "Invalid input: IP address" + refused},
+      {"update_entry", entry("10.0.0.1", "h", "a\rb"), "Invalid input: Comment" + refused},
+      {"update_entry", entry("10.0.0.1", std::string("h\0x", 3), ""), "Invalid input: Hostname" + refused},
+      {"update_entry", entry("10.0.0.1", "h", "a\u2028b"), "Invalid input: Comment" + refused},
+      {"update_entry", entry("10.0.0.1", "h\u0085x", ""), "Invalid input: Hostname" + refused},
+      // The address is still checked first.
+      {"add_entry", entry("nope", "x\ny", ""), "Invalid input: Invalid IP address: nope"},
+      {"add_group", {{"name", "Main]\n6.6.6.7 bank2.example #"}}, "Invalid input: Group name" + refused},
+      {"rename_group", {{"groupId", group_id}, {"name", "Main]\n6.6.6.7 bank2.example #"}}, "Invalid input: Group name" + refused},
+      {"rename_group", {{"groupId", "nope"}, {"name", "a\x1b"}}, "Invalid input: Group name" + refused},
+      {"import_from_text", {{"text", "1.1.1.1 a"}, {"groupName", "I\f"}}, "Invalid input: Group name" + refused},
+  };
+  const Snapshot before = snapshot();
+  for (const auto& test : cases) {
+    EXPECT_EQ(error(test.command, test.args), test.error) << test.args;
+    EXPECT_TRUE(snapshot() == before) << test.command;
+  }
+  // Tabs and other blanks inside a line stay allowed.
+  EXPECT_EQ(ok("update_entry", entry("10.0.0.1", "h\tx", "a\tb c"))["comment"], "a\tb c");
+}
+
 TEST_F(BadInput, NamesWithEachReplacedCharacterKeepFilesOfTheirOwn) {
   const std::string replaced = "\"*/:<>?\\|";
   std::vector<std::string> ids;
