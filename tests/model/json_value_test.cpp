@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "model/json/value_readers.hpp"
@@ -39,6 +41,48 @@ TEST(JsonValue, TypedReadsNameWhatTheyFound) {
     ASSERT_FALSE(read) << c.text;
     EXPECT_EQ(read.error().message, c.message);
   }
+}
+
+TEST(JsonValue, ReadsTheWholeTextThroughNulBytes) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::string described;
+  };
+  const Case cases[] = {
+      {"{\"a\":1}\0garbage"s, "trailing characters at line 1 column 8"},
+      {"{\"a\":1} \0"s, "trailing characters at line 1 column 9"},
+      {"{\"a\":\0 1}"s, "syntax error while parsing value - unexpected NUL byte; expected '[', '{', or a literal at line 1 column 6"},
+      {"\0"s, "syntax error while parsing value - unexpected NUL byte; expected '[', '{', or a literal at line 1 column 1"},
+      {"[\"a\0\"]"s,
+       "syntax error while parsing value - invalid string: control character U+0000 (NUL) must be escaped to \\u0000; "
+       "last read: '\"a<U+0000>' at line 1 column 4"},
+  };
+  for (const auto& c : cases) {
+    const auto value = parse_text(c.text);
+    ASSERT_FALSE(value) << c.described;
+    EXPECT_EQ(value.error().describe(c.text), c.described);
+  }
+}
+
+TEST(JsonValue, NumbersBeyondADoubleReadAsInfinite) {
+  const std::string text = R"({"big":1e400,"list":[-1E+999,2,"1e400"],"tiny":1e-400,"long":1)" + std::string(400, '0') + "}";
+  const auto value = parse_text(text);
+  ASSERT_TRUE(value) << value.error().describe(text);
+  ASSERT_EQ(value->members.size(), 4u);
+  EXPECT_EQ(value->members[0].value.kind, Value::Kind::Float);
+  EXPECT_EQ(value->members[0].value.floating, HUGE_VAL);
+  EXPECT_EQ(value->members[0].value.end, text.find(','));
+  const auto& list = value->members[1].value.items;
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].floating, -HUGE_VAL);
+  EXPECT_EQ(list[1].unsigned_integer, 2u);
+  EXPECT_EQ(list[2].text, "1e400");
+  EXPECT_EQ(value->members[2].value.floating, 0.0);
+  EXPECT_EQ(value->members[3].value.floating, HUGE_VAL);
+  EXPECT_EQ(read_u64(value->members[0].value).error().message, "invalid type: floating point `inf`, expected u64");
+  // Still a fault where the text around it is one.
+  EXPECT_EQ(parse_text("[1e400 x]").error().describe("[1e400 x]").substr(0, 12), "syntax error");
 }
 
 TEST(JsonValue, RefusesInvalidUtf8AndDeepDomValues) {

@@ -1,10 +1,94 @@
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <span>
 #include <nlohmann/json.hpp>
 
 #include "model/json/json_value.hpp"
 
 namespace pelko::model::json {
 namespace {
+
+constexpr std::size_t not_found = std::string_view::npos;
+
+// A number outside any string whose value lies beyond a double's range. The
+// library refuses those outright ("number overflow"), yet an unknown key's
+// value is to be skipped whatever it is: the reader hands the library a small
+// stand-in of the same length and records the number as an infinite one.
+struct OversizedNumber {
+  std::size_t start;
+  std::size_t length;
+  bool negative;
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the JSON number that starts at `at`, or not_found when none does.
+std::size_t number_end(std::string_view text, std::size_t at) {
+  std::size_t i = at;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    return i > from;
+  };
+  if (text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return not_found;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    if (!digits()) return not_found;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return not_found;
+  }
+  return i;
+}
+
+bool beyond_double_range(std::string_view number) {
+  // JSON numbers are read the same whatever the process's locale says.
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+  const std::string terminated(number);
+  return std::isinf(::strtod_l(terminated.c_str(), nullptr, c_locale));
+}
+
+// The oversized numbers in text order. Strings are skipped as the lexer reads
+// them; past the first fault nothing matters, since the lexer stops there.
+std::vector<OversizedNumber> find_oversized_numbers(std::string_view text) {
+  std::vector<OversizedNumber> found;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      ++i;
+    } else if (c == '-' || is_digit(c)) {
+      const std::size_t end = number_end(text, i);
+      if (end == not_found) break;
+      if (beyond_double_range(text.substr(i, end - i))) found.push_back({i, end - i, c == '-'});
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return found;
+}
+
+// The text with each oversized number replaced by "0" and blanks.
+std::string with_stand_ins(std::string_view text, std::span<const OversizedNumber> numbers) {
+  std::string patched(text);
+  for (const auto& number : numbers) {
+    patched.replace(number.start, number.length, number.length, ' ');
+    patched[number.start] = '0';
+  }
+  return patched;
+}
 
 // A character iterator that tells how far the JSON lexer has read.
 class TrackingIterator {
@@ -36,7 +120,8 @@ class TrackingIterator {
 // Builds a Value tree from the lexer's events, recording where values end.
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
  public:
-  explicit TreeBuilder(const char* base) : base_(base), progress_(base) {}
+  TreeBuilder(const char* base, std::span<const OversizedNumber> oversized)
+      : base_(base), progress_(base), oversized_(oversized) {}
 
   const char** progress() { return &progress_; }
   ReadResult<Value> result() && {
@@ -107,6 +192,12 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
   // The lexer reads one character past a number before it reports it.
   bool number(Value v) {
     v.end = offset() > 0 ? offset() - 1 : 0;
+    if (next_oversized_ < oversized_.size() && oversized_[next_oversized_].start + 1 == v.end) {
+      const OversizedNumber& number = oversized_[next_oversized_++];
+      v.kind = Value::Kind::Float;
+      v.floating = number.negative ? -HUGE_VAL : HUGE_VAL;
+      v.end = number.start + number.length;
+    }
     return attach(std::move(v));
   }
   bool scalar(Value v) {
@@ -147,6 +238,8 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
 
   const char* base_;
   const char* progress_;
+  std::span<const OversizedNumber> oversized_;
+  std::size_t next_oversized_ = 0;
   std::vector<Value> open_;
   std::vector<std::pair<std::string, std::size_t>> keys_;
   Value root_;
@@ -205,16 +298,33 @@ ReadResult<Value> convert(const nlohmann::json& dom, std::size_t depth) {
   return v;
 }
 
+// The library takes a NUL byte outside a string for the end of the input; here
+// it is a stray byte like any other.
+ReadResult<Value> refuse_nul_end(ReadResult<Value> result, std::string_view text) {
+  const std::size_t nul = text.find('\0');
+  if (nul == not_found) return result;
+  // Read through, the value ended before the NUL (inside a string it is refused already).
+  if (result) return std::unexpected(ReadError{"trailing characters", nul + 1});
+  constexpr std::string_view end_of_input = "end of input";
+  std::string& message = result.error().message;
+  const std::size_t at = message.find(end_of_input);
+  if (result.error().offset == nul + 1 && at != std::string::npos) message.replace(at, end_of_input.size(), "NUL byte");
+  return result;
+}
+
 }  // namespace
 
 ReadResult<Value> parse_text(std::string_view text) {
   // The library would skip a byte-order mark; JSON allows only white space before a value.
   if (text.starts_with("\xEF\xBB\xBF")) return std::unexpected(ReadError{"expected value", 1});
-  TreeBuilder builder(text.data());
-  TrackingIterator first(text.data(), builder.progress());
-  TrackingIterator last(text.data() + text.size(), builder.progress());
+  const auto oversized = find_oversized_numbers(text);
+  const std::string patched = oversized.empty() ? std::string() : with_stand_ins(text, oversized);
+  const std::string_view source = oversized.empty() ? text : std::string_view(patched);
+  TreeBuilder builder(source.data(), oversized);
+  TrackingIterator first(source.data(), builder.progress());
+  TrackingIterator last(source.data() + source.size(), builder.progress());
   nlohmann::json::sax_parse(first, last, &builder);
-  return std::move(builder).result();
+  return refuse_nul_end(std::move(builder).result(), text);
 }
 
 ReadResult<Value> from_dom(const nlohmann::json& dom) { return convert(dom, 0); }

@@ -20,7 +20,7 @@ TEST(ReplyReader, DataWithOnlyOkHasNoLatestPolicyOrExtra) {
 }
 
 TEST(ReplyReader, ReadsEveryRecordAndSkipsUnknownKeysAnywhere) {
-  const auto reply = read_ok(R"({"code":0,"data":{"ok":false,"x":[1,{"y":null}],
+  const auto reply = read_ok(R"({"code":0,"debug":1e400,"data":{"ok":false,"x":[1,{"y":-1e999}],
       "latest":{"version":"1.3.0","version_code":18446744073709551615,"changelog":" fixes\n","force_update":true,"z":{}},
       "policy":{"min_check_interval_seconds":86400,"ok":"not this record's"},
       "extra":{"update_url":"https://example.test/get","q":1,"q":2},"x":"again"},"data2":null})");
@@ -59,7 +59,7 @@ TEST(ReplyReader, DefaultsAndNullsStandForNone) {
 
 struct Unreadable {
   const char* name;
-  const char* body;
+  std::string_view body;
 };
 
 class ReplyReaderRejects : public ::testing::TestWithParam<Unreadable> {};
@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"EmptyBody", ""}, Unreadable{"OnlyWhiteSpace", " \r\n"},
         Unreadable{"TrailingText", R"({"data":{"ok":true}} x)"},
         Unreadable{"SecondValue", R"({"data":{"ok":true}}{})"},
+        Unreadable{"GarbageAfterNul", std::string_view("{\"data\":{\"ok\":true}}\0{x", 23)},
         Unreadable{"ByteOrderMark", "\xEF\xBB\xBF{\"data\":{\"ok\":true}}"},
         Unreadable{"NotUtf8", "{\"data\":{\"ok\":true,\"x\":\"\xFF\"}}"},
         Unreadable{"EnvelopeIsString", R"("data")"}, Unreadable{"EnvelopeIsNull", "null"},
