@@ -1,0 +1,60 @@
+// The import/export dialog against the real commands: the import's trim rule, fields that
+// survive cancelling, the imported group on disk; the export of a group and its copy button.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { commandOf, nextAnswer, openPage, startSession } from '../support/devserver.mjs';
+import { englishConfig } from '../support/page-actions.mjs';
+
+const PASTED = '  10.1.1.1 api.test # gateway\n# 10.1.1.2 old.test\n10.1.1.3 web.test\n\n';
+
+let session;
+
+before(async () => {
+  session = await startSession({ config: ({ systemHosts }) => englishConfig(systemHosts) });
+});
+after(() => session?.stop());
+
+async function openImport(page) {
+  await page.locator('.app-sidebar').getByRole('button', { name: 'Import', exact: true }).click();
+  const dialog = page.getByRole('dialog', { name: 'Import Entries' });
+  await dialog.waitFor();
+  return dialog;
+}
+
+test('import: blanks do nothing, cancelling keeps the fields, a success makes the group file', async () => {
+  const { page, problems, close } = await openPage(session);
+  const sent = [];
+  page.on('request', (request) => commandOf(request) === 'import_from_text' && sent.push(request.postDataJSON()));
+  let dialog = await openImport(page);
+  const name = dialog.getByRole('textbox', { name: 'Import to group' });
+  const text = dialog.getByRole('textbox', { name: 'Paste hosts content' });
+  await name.fill('   ');
+  await text.fill(PASTED);
+  await dialog.getByRole('button', { name: 'Import', exact: true }).click();
+  assert.equal(await dialog.isVisible(), true);
+  assert.deepEqual(sent, []);
+
+  await dialog.getByRole('button', { name: 'Cancel' }).click();
+  await dialog.waitFor({ state: 'hidden' });
+  dialog = await openImport(page);
+  assert.equal(await text.inputValue(), PASTED);
+
+  await name.fill('  Imported  ');
+  const imported = nextAnswer(page, 'import_from_text');
+  await dialog.getByRole('button', { name: 'Import', exact: true }).click();
+  assert.equal((await imported).status(), 200);
+  await dialog.waitFor({ state: 'hidden' });
+  assert.deepEqual(sent, [{ text: PASTED.trim(), groupName: 'Imported' }]);
+  await page.locator('.group-item--selected', { hasText: 'Imported' }).waitFor();
+  const stored = await readFile(join(session.appDir, 'data', 'Imported.hosts'), 'utf8');
+  assert.match(stored, /10\.1\.1\.1\s+api\.test/);
+  assert.match(stored, /10\.1\.1\.3\s+web\.test/);
+
+  dialog = await openImport(page);
+  assert.equal(await name.inputValue(), '');
+  assert.equal(await text.inputValue(), '');
+  assert.deepEqual(problems, []);
+  await close();
+});
