@@ -2,7 +2,7 @@ import { defineStore } from 'pinia';
 import { ref } from 'vue';
 import { invoke } from '../bridge';
 import { setLocale } from '../i18n';
-import { setDarkTheme, systemPrefersDark } from '../theme/color-scheme';
+import { setDarkTheme, themeIsDark } from '../theme/color-scheme';
 import type { AppConfig } from '../types/models';
 
 function defaultConfig(): AppConfig {
@@ -21,7 +21,7 @@ export const useConfigStore = defineStore('config', () => {
   const config = ref<AppConfig>(defaultConfig());
 
   function applyTheme(theme: string): void {
-    setDarkTheme(theme === 'dark' || (theme !== 'light' && systemPrefersDark()));
+    setDarkTheme(themeIsDark(theme));
   }
 
   /** Never fails: without a configuration the page keeps its defaults and asks for the system path. */

@@ -5,6 +5,11 @@ export function systemPrefersDark(): boolean {
   return window.matchMedia(DARK_QUERY).matches;
 }
 
+/** Whether a theme setting means dark now: "dark", or any setting but "light" on a dark system. */
+export function themeIsDark(theme: string): boolean {
+  return theme === 'dark' || (theme !== 'light' && systemPrefersDark());
+}
+
 /** Calls `onChange` whenever the system colour scheme changes. */
 export function watchSystemColorScheme(onChange: () => void): void {
   window.matchMedia(DARK_QUERY).addEventListener('change', onChange);
