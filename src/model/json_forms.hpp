@@ -27,9 +27,13 @@ void write_json(json::JsonWriter& writer, const std::vector<T>& items) {
   writer.end_array();
 }
 
+// Written once into a buffer of the exact size, counted by a first pass: a reply of a large
+// group is a hundred megabytes, and growing it would copy it over and over.
 template <class T>
 std::string to_json(const T& value, json::Style style) {
-  std::string out;
+  json::JsonWriter counter(style);
+  write_json(counter, value);
+  std::string out = json::text_with_room(counter.counted());
   json::JsonWriter writer(out, style);
   write_json(writer, value);
   return out;

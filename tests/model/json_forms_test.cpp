@@ -75,5 +75,24 @@ TEST(JsonForms, BackupInfoAndText) {
   EXPECT_EQ(to_json(std::string("line\tone\x7f"), json::Style::Compact), "\"line\\tone\x7f\"");
 }
 
+// to_json sizes its buffer by counting first; a count that drifts from the writer would make
+// every large reply grow and copy again.
+TEST(JsonForms, CountingWriterCountsWhatTheWriterWrites) {
+  HostGroup group{"g\"1", "Dev\n\x01\x1f", true, {entry("tab\there", true), entry("", false)}, created, updated, {}};
+  const AppConfig config{};
+  for (const auto style : {json::Style::Compact, json::Style::Pretty}) {
+    const auto check = [&](const auto& value) {
+      json::JsonWriter counter(style);
+      write_json(counter, value);
+      EXPECT_EQ(counter.counted(), to_json(value, style).size()) << to_json(value, style);
+    };
+    check(std::vector<HostGroup>{group, group});
+    check(std::vector<HostGroup>{});
+    check(to_group_metas({group}));
+    check(config);
+    check(std::string("\b\f\r\\\x7f名前"));
+  }
+}
+
 }  // namespace
 }  // namespace pelko::model

@@ -30,20 +30,21 @@ constexpr KeyParam<T> key(std::string_view name) {
   return KeyParam<T>{name};
 }
 
-// The reader's message when the value is not of the type.
+// The reader's message when the value is not of the type. The value is taken over: a text
+// argument (a whole hosts file on import) is moved out of the arguments, not copied.
 template <class T>
-std::expected<T, std::string> read_argument(const nlohmann::json& value, AppHandle& app);
+std::expected<T, std::string> read_argument(nlohmann::json&& value, AppHandle& app);
 
 template <>
-std::expected<std::string, std::string> read_argument(const nlohmann::json& value, AppHandle& app);
+std::expected<std::string, std::string> read_argument(nlohmann::json&& value, AppHandle& app);
 template <>
-std::expected<bool, std::string> read_argument(const nlohmann::json& value, AppHandle& app);
+std::expected<bool, std::string> read_argument(nlohmann::json&& value, AppHandle& app);
 template <>
-std::expected<std::optional<bool>, std::string> read_argument(const nlohmann::json& value, AppHandle& app);
+std::expected<std::optional<bool>, std::string> read_argument(nlohmann::json&& value, AppHandle& app);
 template <>
-std::expected<std::vector<std::string>, std::string> read_argument(const nlohmann::json& value, AppHandle& app);
+std::expected<std::vector<std::string>, std::string> read_argument(nlohmann::json&& value, AppHandle& app);
 template <>
-std::expected<model::AppConfig, std::string> read_argument(const nlohmann::json& value, AppHandle& app);
+std::expected<model::AppConfig, std::string> read_argument(nlohmann::json&& value, AppHandle& app);
 
 template <class T>
 struct is_optional : std::false_type {};
@@ -70,7 +71,7 @@ inline AppHandle* bind(AppParam, std::string_view, const nlohmann::json&, AppHan
 }
 
 template <class T>
-std::optional<T> bind(KeyParam<T> param, std::string_view command, const nlohmann::json& args, AppHandle& handle,
+std::optional<T> bind(KeyParam<T> param, std::string_view command, nlohmann::json& args, AppHandle& handle,
                       std::optional<std::string>& error) {
   if (error) return std::nullopt;
   const auto found = args.is_object() ? args.find(param.key) : args.end();
@@ -83,7 +84,7 @@ std::optional<T> bind(KeyParam<T> param, std::string_view command, const nlohman
       return std::nullopt;
     }
   }
-  auto read = read_argument<T>(*found, handle);
+  auto read = read_argument<T>(std::move(*found), handle);
   if (!read) {
     error = invalid_args(param.key, command, read.error());
     return std::nullopt;

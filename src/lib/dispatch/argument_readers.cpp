@@ -28,25 +28,26 @@ std::string missing_state(std::string_view command) {
 }
 
 template <>
-std::expected<std::string, std::string> read_argument(const nlohmann::json& value, AppHandle&) {
+std::expected<std::string, std::string> read_argument(nlohmann::json&& value, AppHandle&) {
+  if (value.is_string()) return std::move(value.get_ref<std::string&>());
   return read_with<std::string>(value, model::json::read_string);
 }
 
 template <>
-std::expected<bool, std::string> read_argument(const nlohmann::json& value, AppHandle&) {
+std::expected<bool, std::string> read_argument(nlohmann::json&& value, AppHandle&) {
   return read_with<bool>(value, model::json::read_bool);
 }
 
 template <>
-std::expected<std::optional<bool>, std::string> read_argument(const nlohmann::json& value, AppHandle& handle) {
+std::expected<std::optional<bool>, std::string> read_argument(nlohmann::json&& value, AppHandle& handle) {
   if (value.is_null()) return std::optional<bool>();
-  auto read = read_argument<bool>(value, handle);
+  auto read = read_argument<bool>(std::move(value), handle);
   if (!read) return std::unexpected(std::move(read.error()));
   return std::optional<bool>(*read);
 }
 
 template <>
-std::expected<std::vector<std::string>, std::string> read_argument(const nlohmann::json& value, AppHandle&) {
+std::expected<std::vector<std::string>, std::string> read_argument(nlohmann::json&& value, AppHandle&) {
   return read_with<std::vector<std::string>>(
       value, [](const model::json::Value& list) -> model::json::ReadResult<std::vector<std::string>> {
         if (list.kind != model::json::Value::Kind::Array) {
@@ -64,7 +65,7 @@ std::expected<std::vector<std::string>, std::string> read_argument(const nlohman
 }
 
 template <>
-std::expected<model::AppConfig, std::string> read_argument(const nlohmann::json& value, AppHandle& handle) {
+std::expected<model::AppConfig, std::string> read_argument(nlohmann::json&& value, AppHandle& handle) {
   auto* registered = handle.state();
   const std::string system_hosts =
       registered != nullptr ? registered->paths().system_hosts_path : platform::native_system_hosts_path();

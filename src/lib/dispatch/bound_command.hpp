@@ -31,8 +31,10 @@ Command bound_command(std::string_view name, Fn fn, Params... params) {
                      call.reply(error_reply(std::move(*error)));
                      return;
                    }
-                   call.reply(std::apply([&](auto&... bound) { return to_reply(fn(detail::unwrap(bound)...)); },
-                                         values));
+                   // The arguments taken by value (a whole hosts text on import) end with the
+                   // call, before the reply is written.
+                   const auto result = std::apply([&](auto&... bound) { return fn(detail::unwrap(bound)...); }, values);
+                   call.reply(to_reply(result));
                  }};
 }
 

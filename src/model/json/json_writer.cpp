@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/memory_advice.hpp"
+
 namespace pelko::model::json {
 
 void append_escaped(std::string& out, std::string_view text) {
@@ -31,9 +33,39 @@ void append_escaped(std::string& out, std::string_view text) {
   out += '"';
 }
 
+std::size_t escaped_size(std::string_view text) {
+  std::size_t size = text.size() + 2;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    const bool short_form = c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t';
+    size += short_form ? 1 : 5;
+  }
+  return size;
+}
+
+std::string text_with_room(std::size_t size) {
+  std::string text;
+  text.reserve(size);
+  platform::prefer_huge_pages(text.data(), size);
+  return text;
+}
+
+void JsonWriter::put_escaped(std::string_view text) {
+  if (out_ != nullptr) {
+    append_escaped(*out_, text);
+  } else {
+    counted_ += escaped_size(text);
+  }
+}
+
 void JsonWriter::newline_and_indent(std::size_t depth) {
-  out_ += '\n';
-  out_.append(depth * 2, ' ');
+  put('\n');
+  if (out_ != nullptr) {
+    out_->append(depth * 2, ' ');
+  } else {
+    counted_ += depth * 2;
+  }
 }
 
 void JsonWriter::before_value() {
@@ -42,13 +74,13 @@ void JsonWriter::before_value() {
     return;
   }
   if (counts_.empty()) return;
-  if (counts_.back()++ > 0) out_ += ',';
+  if (counts_.back()++ > 0) put(',');
   if (style_ == Style::Pretty) newline_and_indent(counts_.size());
 }
 
 void JsonWriter::open(char bracket) {
   before_value();
-  out_ += bracket;
+  put(bracket);
   counts_.push_back(0);
 }
 
@@ -56,41 +88,41 @@ void JsonWriter::close(char bracket) {
   const bool had_members = counts_.back() > 0;
   counts_.pop_back();
   if (style_ == Style::Pretty && had_members) newline_and_indent(counts_.size());
-  out_ += bracket;
+  put(bracket);
 }
 
 void JsonWriter::key(std::string_view name) {
   before_value();
-  append_escaped(out_, name);
-  out_ += style_ == Style::Pretty ? ": " : ":";
+  put_escaped(name);
+  put(style_ == Style::Pretty ? ": " : ":");
   after_key_ = true;
 }
 
 void JsonWriter::string(std::string_view text) {
   before_value();
-  append_escaped(out_, text);
+  put_escaped(text);
 }
 
 void JsonWriter::boolean(bool value) {
   before_value();
-  out_ += value ? "true" : "false";
+  put(value ? "true" : "false");
 }
 
 void JsonWriter::unsigned_integer(std::uint64_t value) {
   before_value();
   char buffer[24];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  out_.append(buffer, end);
+  put(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 void JsonWriter::null() {
   before_value();
-  out_ += "null";
+  put("null");
 }
 
 void JsonWriter::raw(std::string_view token) {
   before_value();
-  out_ += token;
+  put(token);
 }
 
 }  // namespace pelko::model::json

@@ -15,7 +15,9 @@ enum class Style {
 // Appends JSON tokens to a string. The caller keeps the nesting well formed.
 class JsonWriter {
  public:
-  JsonWriter(std::string& out, Style style) : out_(out), style_(style) {}
+  JsonWriter(std::string& out, Style style) : out_(&out), style_(style) {}
+  // Writes nothing and counts the bytes that the same calls would append.
+  explicit JsonWriter(Style style) : out_(nullptr), style_(style) {}
 
   void begin_object() { open('{'); }
   void end_object() { close('}'); }
@@ -30,13 +32,32 @@ class JsonWriter {
   // Writes an already formed JSON token (a number, or text known to need no escaping).
   void raw(std::string_view token);
 
+  // Bytes counted so far by a counting writer.
+  std::size_t counted() const { return counted_; }
+
  private:
+  void put(char c) {
+    if (out_ != nullptr) {
+      *out_ += c;
+    } else {
+      ++counted_;
+    }
+  }
+  void put(std::string_view text) {
+    if (out_ != nullptr) {
+      out_->append(text);
+    } else {
+      counted_ += text.size();
+    }
+  }
+  void put_escaped(std::string_view text);
   void open(char bracket);
   void close(char bracket);
   void before_value();
   void newline_and_indent(std::size_t depth);
 
-  std::string& out_;
+  std::string* out_;
+  std::size_t counted_ = 0;
   Style style_;
   std::vector<std::size_t> counts_;  // members written so far, per open container
   bool after_key_ = false;
@@ -45,5 +66,11 @@ class JsonWriter {
 // Appends `text` as a JSON string: quotation mark, backslash and control
 // characters escaped, everything else (UTF-8 included) as it is.
 void append_escaped(std::string& out, std::string_view text);
+// The length of that form.
+std::size_t escaped_size(std::string_view text);
+
+// An empty text with room for `size` bytes. A large one asks for huge pages: filling a fresh
+// reply of a hundred megabytes page by page costs more than writing it.
+std::string text_with_room(std::size_t size);
 
 }  // namespace pelko::model::json
