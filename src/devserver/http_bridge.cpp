@@ -2,7 +2,10 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <future>
+#include <memory>
 #include <iostream>
 
 #include <httplib.h>
@@ -60,6 +63,15 @@ lib::Reply run_command(const std::string& name, nlohmann::json args, lib::AppHan
   return answer.get();
 }
 
+void send_reply(httplib::Response& response, int status, std::string text) {
+  response.status = status;
+  auto body = std::make_shared<const std::string>(std::move(text));
+  response.set_content_provider(body->size(), "application/json",
+                                [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                  return sink.write(body->data() + offset, length);
+                                });
+}
+
 }  // namespace
 
 std::expected<void, std::string> HttpBridge::serve() {
@@ -91,19 +103,35 @@ std::expected<void, std::string> HttpBridge::serve() {
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
-  server.Post(R"(/invoke/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+  // The body is read into a text of our own (freed once parsed) and the reply is sent from the
+  // dispatcher's buffer as it is: no copy, and no compression of a hundred megabytes on loopback.
+  const auto invoke = [this](const httplib::Request& request, httplib::Response& response, std::string body) {
     nlohmann::json args = nlohmann::json::object();
-    if (!request.body.empty()) {
-      args = nlohmann::json::parse(request.body, nullptr, false);
+    if (!body.empty()) {
+      args = nlohmann::json::parse(body, nullptr, false);
+      std::string().swap(body);
       if (args.is_discarded()) {
-        response.status = 400;
-        response.set_content(nlohmann::json("request body is not JSON").dump(), "application/json");
+        send_reply(response, 400, nlohmann::json("request body is not JSON").dump());
         return;
       }
     }
-    const lib::Reply reply = run_command(request.matches[1], std::move(args), app_, command_lock_);
-    response.status = reply ? 200 : 400;
-    response.set_content(reply ? *reply : reply.error().dump(), "application/json");
+    lib::Reply reply = run_command(request.matches[1], std::move(args), app_, command_lock_);
+    send_reply(response, reply ? 200 : 400, reply ? std::move(*reply) : reply.error().dump());
+  };
+  server.Post(R"(/invoke/(.+))", [invoke](const httplib::Request& request, httplib::Response& response,
+                                          const httplib::ContentReader& read_content) {
+    // Sized from the declared length, within a bound that a false length cannot push past.
+    constexpr std::uint64_t reserve_limit = std::uint64_t{256} << 20;
+    std::string body;
+    body.reserve(std::min(request.get_header_value<std::uint64_t>("Content-Length"), reserve_limit));
+    read_content([&](const char* data, std::size_t length) {
+      body.append(data, length);
+      return true;
+    });
+    invoke(request, response, std::move(body));
+  });
+  server.Post(R"(/invoke/(.+))", [invoke](const httplib::Request& request, httplib::Response& response) {
+    invoke(request, response, request.body);
   });
 
   if (options_.assets && !server.set_mount_point("/", options_.assets->string())) {
