@@ -1,7 +1,6 @@
-// Figures of the text view on a group of 100,000 entries, measured inside the page from the
-// user's action until the next frame has been painted. `page` shows the app in table view and
-// `groupName` names the big group. Each figure is given to `print` as one line. The save figure
-// adds a comment line to the group and writes the hosts file once (Ctrl+S) to start from "saved".
+// The text view of the selected group (the one that is on, 100,000 entries), measured inside the
+// page from the user's action until the next frame has been painted. The save figure adds a
+// comment line to the group and writes the hosts file once (Ctrl+S) to start from "saved".
 
 const UNSAVED_TEXTS = ['有未保存的更改', 'Unsaved changes'];
 const SAVED_TEXTS = ['已保存', 'Saved'];
@@ -29,16 +28,6 @@ async function installHelpers(page) {
       requestAnimationFrame(() => setTimeout(() => window.benchKeystrokes.push(performance.now() - start), 0));
     }, true);
   });
-}
-
-async function selectGroup(page, groupName) {
-  await page.evaluate((groupName) => {
-    const item = [...document.querySelectorAll('.app-sidebar *')].find(
-      (element) => element.children.length === 0 && element.textContent === groupName,
-    );
-    if (!item) throw new Error(`no sidebar item ${groupName}`);
-    item.click();
-  }, groupName);
 }
 
 /** From a click on "Text" until the group's text is on screen; also the longest script download in that time. */
@@ -102,23 +91,29 @@ async function saveRoundTrip(page) {
   }, UNSAVED_TEXTS);
 }
 
-const format = (ms) => `${ms.toFixed(1)} ms`;
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
 
 /** `tableLabel` and `textLabel` are the view switch's texts in the page's locale. */
-export async function measureTextViewFigures({ page, groupName, print, tableLabel = '表格', textLabel = '文本' }) {
+export async function measure({ openStartedPage, report }, { tableLabel = '表格', textLabel = '文本' } = {}) {
+  const { page, context } = await openStartedPage();
+  await page.getByText(textLabel, { exact: true }).waitFor();
   await installHelpers(page);
-  await selectGroup(page, groupName);
   const first = await openTextView(page, textLabel);
-  print(`text view: first open until the text is shown: ${format(first.total)}, of which the editor code's download ${format(first.download)} (target <= 1500 ms)`);
+  report('text_view_first_open_ms', first.total, 'ms', '<= 1500, the editor code loaded on the way');
+  report('text_view_editor_code_download_ms', first.download, 'ms', 'part of the first open');
   await backToTable(page, tableLabel);
-  print(`text view: open again until the text is shown: ${format((await openTextView(page, textLabel)).total)} (target <= 1500 ms)`);
+  report('text_view_open_again_ms', (await openTextView(page, textLabel)).total, 'ms', '<= 1500');
 
   await page.keyboard.press('Control+s');
   await statusTagShows(page, SAVED_TEXTS);
   const keystrokes = await typeLine(page);
-  print(`text view: slowest of ${keystrokes.length} keystrokes until painted: ${format(Math.max(...keystrokes))}, median ${format(median(keystrokes))} (target <= 50 ms)`);
+  report('text_view_keystroke_slowest_ms', Math.max(...keystrokes), 'ms', `<= 50, of ${keystrokes.length} keystrokes`);
+  report('text_view_keystroke_median_ms', median(keystrokes), 'ms', '<= 50');
   const save = await saveRoundTrip(page);
-  print(`text view: save round trip, from the end of the 500 ms quiet time until the saved group is shown: ${format(save.total - 500)}, of which the command ${format(save.command)} (target <= 1000 ms)`);
-  await backToTable(page, tableLabel);
+  report('text_view_save_round_trip_ms', save.total - 500, 'ms', '<= 1000, after the 500 ms quiet time');
+  report('text_view_save_command_ms', save.command, 'ms', 'part of the save round trip');
+  await context.close();
 }
