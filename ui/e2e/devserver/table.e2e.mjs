@@ -1,0 +1,189 @@
+// The entry table against the real development server: every change lands in the group's file,
+// searching hides and marks, texts are never markup, and a blocklist-sized group scrolls.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { bigGroupHostname, bigGroupText, BIG_GROUP_ENTRIES } from '../support/big-group.mjs';
+import { nextAnswer, openPage, startSession } from '../support/devserver.mjs';
+
+const HOSTS_TEXT = [
+  '127.0.0.1 localhost',
+  '# @group Dev',
+  '10.0.0.1 api.dev.test # api server',
+  '10.0.0.2 db.dev.test # <b>bold</b> & co',
+  '10.0.0.3 web.dev.test',
+  '# @end',
+  bigGroupText('Blocklist'),
+].join('\n');
+
+let session;
+before(async () => {
+  session = await startSession({ hostsText: HOSTS_TEXT });
+  // The texts below are the English ones.
+  const command = async (name, args = {}) => {
+    const headers = { 'Content-Type': 'application/json', 'X-Bridge-Token': session.token };
+    const response = await fetch(`${session.origin}/invoke/${name}`, { method: 'POST', headers, body: JSON.stringify(args) });
+    assert.equal(response.status, 200);
+    return response.json();
+  };
+  await command('save_config', { config: { ...(await command('get_config')), locale: 'en-US' } });
+});
+after(() => session?.stop());
+
+const groupFile = (name) => readFile(join(session.appDir, 'data', `${name}.hosts`), 'utf8');
+const entryLines = (text) => text.split('\n').filter((line) => line.trim() !== '');
+const row = (page, text) => page.locator('tr.host-entry-row', { hasText: text });
+// Its texts are in inputs, which locating by text does not see.
+const rowInEditing = (page) => page.locator('tr.host-entry-row', { has: page.getByPlaceholder('Hostname') });
+
+async function openGroup(name) {
+  const opened = await openPage(session);
+  await opened.page.locator('.app-sidebar').getByText(name, { exact: true }).click();
+  await opened.page.getByRole('heading', { name }).waitFor();
+  return opened;
+}
+
+/** Waits for the page's answer to `command` while `action` runs; fails on a rejection. */
+async function answered(page, command, action) {
+  const answer = nextAnswer(page, command);
+  await action();
+  const response = await answer;
+  assert.equal(response.status(), 200, await response.text());
+  return response;
+}
+
+test('adding, editing, switching and deleting entries land in the group file', async () => {
+  const { page, problems, close } = await openGroup('Dev');
+
+  const addButton = page.getByRole('main').getByRole('button', { name: 'Add', exact: true });
+  await addButton.click();
+  const dialog = page.getByRole('dialog', { name: 'Add Entry' });
+  await dialog.getByPlaceholder('IP (e.g. 127.0.0.1)').fill('  10.0.0.9 ');
+  await dialog.getByPlaceholder('Hostname (e.g. example.com)').fill(' new.dev.test ');
+  await dialog.getByPlaceholder('Comment (optional)').fill(' fresh ');
+  await answered(page, 'add_entry', () => dialog.getByRole('button', { name: 'Add' }).click());
+  await dialog.waitFor({ state: 'hidden' });
+  await row(page, 'new.dev.test').waitFor();
+  assert.equal(entryLines(await groupFile('Dev')).at(-1), '10.0.0.9 new.dev.test # fresh');
+
+  // Enter with an empty host name sends nothing and keeps the dialog; the button closes it.
+  await addButton.click();
+  await dialog.getByPlaceholder('IP (e.g. 127.0.0.1)').fill('10.0.0.10');
+  await dialog.getByPlaceholder('IP (e.g. 127.0.0.1)').press('Enter');
+  assert.ok(await dialog.isVisible());
+  await dialog.getByRole('button', { name: 'Add' }).click();
+  await dialog.waitFor({ state: 'hidden' });
+
+  const api = row(page, 'api.dev.test');
+  await api.hover();
+  await api.getByRole('button', { name: 'Edit' }).click();
+  await rowInEditing(page).getByPlaceholder('Hostname').fill('api2.dev.test');
+  await answered(page, 'update_entry', () => rowInEditing(page).getByPlaceholder('Hostname').press('Enter'));
+  await row(page, 'api2.dev.test').waitFor();
+  assert.ok(entryLines(await groupFile('Dev')).includes('10.0.0.1 api2.dev.test # api server'));
+
+  // Saving with an empty IP ends the edit and changes nothing.
+  const web = row(page, 'web.dev.test');
+  await web.hover();
+  await web.getByRole('button', { name: 'Edit' }).click();
+  await rowInEditing(page).getByPlaceholder('IP', { exact: true }).fill('  ');
+  await rowInEditing(page).getByRole('button', { name: 'Save' }).click();
+  await rowInEditing(page).waitFor({ state: 'detached' });
+  assert.equal(await web.locator('td').nth(2).textContent(), '10.0.0.3');
+
+  // Dev is not the active group: its switches are disabled until it is switched on.
+  assert.ok(await web.getByRole('switch').isDisabled());
+  await answered(page, 'activate_group', () =>
+    page.locator('.group-item', { hasText: 'Dev' }).locator('.el-radio').click(),
+  );
+  // The switch's own input is hidden; the user clicks what the kit draws for it.
+  await answered(page, 'toggle_entry', () => web.locator('.el-switch').click());
+  await web.locator('[role="switch"][aria-checked="false"]').waitFor({ state: 'attached' });
+  assert.ok(entryLines(await groupFile('Dev')).includes('# 10.0.0.3 web.dev.test'));
+
+  await web.hover();
+  await answered(page, 'delete_entry', () => web.getByRole('button', { name: 'Del' }).click());
+  await web.waitFor({ state: 'detached' });
+  assert.ok(!(await groupFile('Dev')).includes('web.dev.test'));
+
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('dragging a row by its handle stores the whole new order', async () => {
+  const { page, problems, close } = await openGroup('Dev');
+  const before = entryLines(await groupFile('Dev'));
+  const first = row(page, before[0].split(' ')[1]);
+  const last = row(page, before.at(-1).split(' ')[1]);
+
+  const reorder = nextAnswer(page, 'reorder_entries');
+  const handle = await last.locator('.drag-handle').boundingBox();
+  const target = await first.boundingBox();
+  await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
+  await page.mouse.down();
+  for (let step = 1; step <= 10; step += 1) {
+    await page.mouse.move(handle.x + handle.width / 2, handle.y + ((target.y + 4 - handle.y) * step) / 10);
+  }
+  await page.waitForTimeout(100); // the sorter needs the pointer to rest before the drop
+  await page.mouse.up();
+  const sent = JSON.parse((await reorder).request().postData());
+  assert.equal(sent.entryIds.length, before.length);
+
+  const expected = [before.at(-1), ...before.slice(0, -1)];
+  assert.deepEqual(entryLines(await groupFile('Dev')), expected);
+  const shown = await page.locator('tr.host-entry-row td:nth-child(4)').allTextContents();
+  assert.deepEqual(shown, expected.map((line) => line.replace(/^# /, '').split(' ')[1]));
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('a search hides the other rows, marks the matches and never turns texts into markup', async () => {
+  const { page, problems, close } = await openGroup('Dev');
+  const db = row(page, 'db.dev.test');
+  const comment = db.locator('td').nth(4);
+  assert.equal(await comment.textContent(), '<b>bold</b> & co');
+  assert.equal(await comment.locator('b').count(), 0);
+
+  const search = page.getByPlaceholder('Search...');
+  await search.fill('DB.');
+  await row(page, 'new.dev.test').waitFor({ state: 'detached' });
+  assert.deepEqual(await page.locator('tr.host-entry-row td:nth-child(4)').allTextContents(), ['db.dev.test']);
+  assert.deepEqual(await db.locator('mark.highlight').allTextContents(), ['db.']);
+  assert.equal(await db.locator('.drag-handle').count(), 1);
+
+  // Searching for a piece of an escape sequence leaves the text as it is.
+  await search.fill('amp');
+  await page.getByText('No matching entries').waitFor();
+  await search.fill('<b>');
+  assert.equal(await comment.textContent(), '<b>bold</b> & co');
+  assert.deepEqual(await comment.locator('mark.highlight').allTextContents(), ['<b>']);
+
+  await search.fill('');
+  await row(page, 'new.dev.test').waitFor();
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('a group of 100,000 entries scrolls to its last entry', async () => {
+  const { page, problems, close } = await openGroup('Blocklist');
+  await page.getByText(`${BIG_GROUP_ENTRIES} entries`).waitFor();
+  await row(page, bigGroupHostname(0)).waitFor();
+  // Only the rows in view are drawn.
+  assert.ok((await page.locator('tr.host-entry-row').count()) < 100);
+
+  await page.locator('.host-table-rows').evaluate((box) => box.scrollTo(0, box.scrollHeight));
+  const lastRow = row(page, bigGroupHostname(BIG_GROUP_ENTRIES - 1));
+  await lastRow.waitFor();
+  assert.ok(await lastRow.isVisible());
+  const box = await page.locator('.host-table-rows').boundingBox();
+  const shown = await lastRow.boundingBox();
+  assert.ok(shown.y + shown.height <= box.y + box.height + 1, JSON.stringify({ box, shown }));
+
+  // Search works over the whole list, not the rows drawn.
+  await page.getByPlaceholder('Search...').fill(bigGroupHostname(BIG_GROUP_ENTRIES - 2));
+  await row(page, bigGroupHostname(BIG_GROUP_ENTRIES - 2)).waitFor();
+  assert.equal(await page.locator('tr.host-entry-row').count(), 1);
+  assert.deepEqual(problems, []);
+  await close();
+});
