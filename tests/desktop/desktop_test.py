@@ -330,11 +330,64 @@ def scenario_unusable_saved_shortcut(desktop, args):
     print("unusable saved shortcut: start-up goes on")
 
 
+def click_page(window, x, y):
+    """Clicks the page at (x, y) in CSS pixels from the window's top left (the page is unscaled)."""
+    info = window_info(window)
+    run("xdotool", "mousemove", "--sync", str(info["x"] + x), str(info["y"] + y), "click", "1")
+
+
+def question_of(window):
+    """The message box that the window's page opened (a "Pelko Hosts" window transient for it), if any."""
+    for candidate in windows_titled("Pelko Hosts"):
+        owner = run("xprop", "-id", candidate, "WM_TRANSIENT_FOR", check_rc=False)
+        if "#" in owner and int(owner.split("#")[-1], 16) == int(window):
+            return candidate
+    return None
+
+
+def native_question(window):
+    """Waits for the page's yes/no question as a native message box of the window and focuses it."""
+    question = wait_for("the native question", lambda: question_of(window), timeout=10)
+    run("xdotool", "windowactivate", "--sync", question)
+
+
+def scenario_backup_restore_question(desktop, args):
+    """The backup drawer asks the native yes/no question before a restore: No keeps, Yes restores."""
+    desktop.install(args[0], full_config("Alt+H"))
+    desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    # Places in the English page at 1000 by 680: Tools, its Backup Manager item, the drawer's
+    # Create Backup button and the Restore button of the first backup. The sleeps let the
+    # menu and the drawer finish sliding in.
+    click_page(window, 44, 58)
+    time.sleep(0.5)
+    click_page(window, 86, 136)
+    time.sleep(0.8)
+    click_page(window, 924, 104)
+    backups = os.path.join(desktop.app_dir, "backups")
+    wait_for("the backup", lambda: os.path.isdir(backups) and os.listdir(backups))
+    changed = FAKE_HOSTS + "10.6.6.6 changed.invalid\n"
+    with open("/etc/hosts", "w") as hosts:
+        hosts.write(changed)
+    time.sleep(0.5)  # the list is drawn again after the backup
+
+    # A declined question leaves the drawer open, so the second click finds Restore again.
+    for answer, expected in (("Escape", changed), ("alt+y", FAKE_HOSTS)):
+        click_page(window, 881, 162)
+        native_question(window)
+        run("xdotool", "key", "--clearmodifiers", answer)
+        wait_for("the question to close", lambda: question_of(window) is None, timeout=10)
+        wait_for(f"the hosts file after {answer}", lambda: open("/etc/hosts").read() == expected, timeout=10)
+    print("backup restore question: native, No keeps the hosts file, Yes restores it")
+
+
 SCENARIOS = {
     "window": scenario_window,
     "close_and_return": scenario_close_and_return,
     "tray": scenario_tray,
     "unusable_saved_shortcut": scenario_unusable_saved_shortcut,
+    "backup_restore_question": scenario_backup_restore_question,
 }
 
 
