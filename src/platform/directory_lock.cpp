@@ -6,9 +6,12 @@
 
 #include <cerrno>
 
+#include "platform/nul_in_path.hpp"
+
 namespace pelko::platform {
 
 IoResult<DirectoryLock> DirectoryLock::acquire(const std::filesystem::path& folder) {
+  if (holds_nul(folder)) return refuse_nul_path();
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(IoError::from_errno(errno));
   int locked;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/nul_in_path.hpp"
+
 namespace pelko::platform {
 namespace {
 
@@ -50,24 +52,28 @@ class Descriptor {
 }  // namespace
 
 IoResult<FileStatus> link_status(const std::filesystem::path& path) {
+  if (holds_nul(path)) return refuse_nul_path();
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0) return last_error();
   return to_status(info);
 }
 
 IoResult<FileStatus> file_status(const std::filesystem::path& path) {
+  if (holds_nul(path)) return refuse_nul_path();
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return last_error();
   return to_status(info);
 }
 
 IoResult<std::filesystem::path> real_path(const std::filesystem::path& path) {
+  if (holds_nul(path)) return refuse_nul_path();
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
   if (!resolved) return last_error();
   return std::filesystem::path(resolved.get());
 }
 
 IoResult<std::vector<std::string>> list_directory(const std::filesystem::path& folder) {
+  if (holds_nul(folder)) return refuse_nul_path();
   std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
   if (!dir) return last_error();
   std::vector<std::string> names;
@@ -83,6 +89,7 @@ IoResult<std::vector<std::string>> list_directory(const std::filesystem::path& f
 }
 
 IoResult<std::string> read_regular_file(const std::filesystem::path& path) {
+  if (holds_nul(path)) return refuse_nul_path();
   int fd;
   do {
     // Non-blocking, so that opening a FIFO named like a file does not hang.

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/memory_advice.hpp"
+#include "platform/nul_in_path.hpp"
 #include "platform/random.hpp"
 #include "platform/utf8.hpp"
 
@@ -79,10 +80,11 @@ std::string temporary_file_name() {
 
 bool path_exists(const std::filesystem::path& path) {
   struct stat info;
-  return ::stat(path.c_str(), &info) == 0;
+  return !holds_nul(path) && ::stat(path.c_str(), &info) == 0;
 }
 
 IoResult<std::string> read_file(const std::filesystem::path& path) {
+  if (holds_nul(path)) return refuse_nul_path();
   FileDescriptor file(open_retrying(path.c_str(), O_RDONLY));
   if (!file.valid()) return last_error();
   struct stat info;
@@ -130,6 +132,7 @@ IoResult<std::string> read_text_file(const std::filesystem::path& path) {
 }
 
 IoResult<void> write_file_in_place(const std::filesystem::path& path, std::string_view bytes) {
+  if (holds_nul(path)) return refuse_nul_path();
   FileDescriptor file(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
   if (!file.valid()) return last_error();
   if (auto written = write_all(file.get(), bytes); !written) return written;
@@ -137,6 +140,7 @@ IoResult<void> write_file_in_place(const std::filesystem::path& path, std::strin
 }
 
 IoResult<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+  if (holds_nul(path)) return refuse_nul_path();
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   // A short name of its own rather than one made from the target's, so that a
   // target name up to the file system's limit still leaves room for it.
@@ -154,6 +158,7 @@ IoResult<void> write_file_atomic(const std::filesystem::path& path, std::string_
 }
 
 IoResult<void> copy_file_content(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (holds_nul(from) || holds_nul(to)) return refuse_nul_path();
   auto content = read_file(from);
   if (!content) return std::unexpected(content.error());
   struct stat source;
@@ -166,16 +171,19 @@ IoResult<void> copy_file_content(const std::filesystem::path& from, const std::f
 }
 
 IoResult<void> remove_file(const std::filesystem::path& path) {
+  if (holds_nul(path)) return refuse_nul_path();
   if (::unlink(path.c_str()) != 0) return last_error();
   return {};
 }
 
 IoResult<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (holds_nul(from) || holds_nul(to)) return refuse_nul_path();
   if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
   return {};
 }
 
 IoResult<void> create_directory_tree(const std::filesystem::path& path) {
+  if (holds_nul(path)) return refuse_nul_path();
   std::error_code error;
   std::filesystem::create_directories(path, error);
   if (error) return std::unexpected(IoError::from_errno(error.value()));

@@ -13,7 +13,8 @@ namespace pelko::platform {
 template <class T>
 using IoResult = std::expected<T, IoError>;
 
-// Whether the path's metadata can be read (links followed).
+// Whether the path's metadata can be read (links followed). Every operation
+// here refuses a path holding a NUL byte (nul_in_path.hpp); none exists.
 bool path_exists(const std::filesystem::path& path);
 
 // Reads the whole file as bytes.

@@ -63,5 +63,21 @@ TEST_F(HostsApply, FailuresLeaveMemoryAndStoreAlone) {
   EXPECT_EQ(manifest_text(), manifest_before);
 }
 
+TEST_F(HostsApply, AHostsPathHoldingANulIsRefusedWhereItIsUsed) {
+  // The system would read the path only up to the NUL and write the file in front of it.
+  const std::string target = (dir / "target").string();
+  write_bytes(target, "old text\n");
+  json config = ok("get_config");
+  config["hostsPath"] = target + std::string("\0/../x", 6);
+  EXPECT_EQ(ok("save_config", {{"config", config}}), nullptr);
+
+  EXPECT_EQ(error("write_hosts_file"), "Failed to write hosts file: " + config["hostsPath"].get<std::string>() +
+                                           ": path holds a NUL byte");
+  const json groups = ok("read_hosts_file");
+  EXPECT_EQ(ok("get_group_text", {{"groupId", groups[0]["id"]}}), "10.0.0.1 a # note\n# 10.0.0.2 off");
+  EXPECT_EQ(read_bytes(target), "old text\n");
+  EXPECT_FALSE(std::filesystem::exists(target + ".bak"));
+}
+
 }  // namespace
 }  // namespace pelko::testing
