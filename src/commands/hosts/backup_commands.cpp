@@ -46,9 +46,9 @@ model::HostsResult<std::vector<model::BackupInfo>> list_backups(AppState& state)
   if (!names) return backups;
   for (const auto& name : *names) {
     if (!has_backup_extension(name)) continue;
-    // Links followed: whatever the entry leads to is listed, a folder too.
-    const auto status = platform::file_status(*folder / name);
-    if (status) backups.push_back(backup_info(*folder, name, *status));
+    // Only what delete_backup and restore_backup accept.
+    const auto status = platform::link_status(*folder / name);
+    if (status && is_backup_file(*status)) backups.push_back(backup_info(*folder, name, *status));
   }
   sort_backups_newest_first(backups);
   return backups;

@@ -6,6 +6,17 @@
 #include "platform/file_status.hpp"
 
 namespace pelko::commands::hosts {
+namespace {
+
+// The absolute, normalised spelling of a path that need not exist, without a trailing separator.
+std::filesystem::path lexical_absolute(const std::filesystem::path& path) {
+  std::error_code ignored;
+  auto spelled = std::filesystem::absolute(path, ignored).lexically_normal();
+  if (!spelled.has_filename() && spelled.has_relative_path()) spelled = spelled.parent_path();
+  return spelled;
+}
+
+}  // namespace
 
 model::HostsResult<std::filesystem::path> backups_dir(const storage::AppPaths& paths) {
   auto folder = paths.backups_dir();
@@ -21,9 +32,10 @@ bool has_backup_extension(std::string_view file_name) {
   return dot != std::string_view::npos && dot != 0 && file_name.substr(dot + 1) == "bak";
 }
 
+bool is_backup_file(const platform::FileStatus& status) { return status.kind == platform::FileKind::Regular; }
+
 model::HostsResult<std::filesystem::path> accept_backup_path(const storage::AppPaths& paths, std::string_view text) {
-  auto folder = backups_dir(paths);
-  if (!folder) return std::unexpected(std::move(folder.error()));
+  const auto folder = paths.backups_dir();
   const auto refuse = [&] {
     return std::unexpected(model::HostsError::invalid_input("Not a backup file: " + std::string(text)));
   };
@@ -34,14 +46,17 @@ model::HostsResult<std::filesystem::path> accept_backup_path(const storage::AppP
   if (!has_backup_extension(name.native()) || !given.has_parent_path()) return refuse();
 
   // Compared as real paths, so that "..", doubled separators and links cannot lead elsewhere.
-  const auto real_folder = platform::real_path(*folder);
+  const auto real_folder = platform::real_path(folder);
   const auto real_parent = platform::real_path(given.parent_path());
-  if (!real_folder || !real_parent || *real_folder != *real_parent) return refuse();
+  if (!real_folder) {
+    // No folder, so no backup: a path into where it would be is passed on for the command to fail.
+    if (real_parent || lexical_absolute(folder) != lexical_absolute(given.parent_path())) return refuse();
+    return folder / name;
+  }
+  if (!real_parent || *real_folder != *real_parent) return refuse();
 
   std::filesystem::path resolved = *real_folder / name;
-  if (const auto status = platform::link_status(resolved); status && status->kind != platform::FileKind::Regular) {
-    return refuse();
-  }
+  if (const auto status = platform::link_status(resolved); status && !is_backup_file(*status)) return refuse();
   return resolved;
 }
 

@@ -7,6 +7,7 @@
 
 #include "model/backup_info.hpp"
 #include "model/hosts_error.hpp"
+#include "platform/file_status.hpp"
 #include "storage/app_paths.hpp"
 
 namespace pelko::commands::hosts {
@@ -19,11 +20,15 @@ model::HostsResult<std::filesystem::path> backups_dir(const storage::AppPaths& p
 // extension) is exactly "bak".
 bool has_backup_extension(std::string_view file_name);
 
+// Whether an entry of the backups folder with the backup extension is a backup:
+// a regular file itself, not a link, folder or device named like one.
+bool is_backup_file(const platform::FileStatus& status);
+
 // The path to operate on when `text` names a regular file directly inside the
 // backups folder with the backup extension, however the folder is spelled; a
-// missing file passes, so that the command itself reports it. Anything else —
-// another folder, another extension, a link, a folder or device named like a
-// backup — is InvalidInput.
+// missing file (or a missing folder) passes, so that the command itself reports
+// it. Anything else — another folder, another extension, a link, a folder or
+// device named like a backup — is InvalidInput. Creates nothing.
 model::HostsResult<std::filesystem::path> accept_backup_path(const storage::AppPaths& paths, std::string_view text);
 
 // A stable sort by `modified` text, larger first: newest first for these fixed-width times.

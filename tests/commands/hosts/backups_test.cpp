@@ -77,29 +77,33 @@ TEST_F(Backups, AFolderThatCannotBeMadeFailsEveryBackupCommand) {
   const std::string expected = "rejected: Failed to write hosts file: Create backup dir: Not a directory (os error 20)";
   EXPECT_EQ(blocked.reply_text("create_backup"), expected);
   EXPECT_EQ(blocked.reply_text("list_backups"), expected);
+  // Deleting and restoring make no folder: they find no backup there.
   const std::string inside = (blocked.paths().backups_dir() / "hosts_1.bak").string();
-  EXPECT_EQ(blocked.reply_text("delete_backup", {{"backupPath", inside}}), expected);
-  EXPECT_EQ(blocked.reply_text("restore_backup", {{"backupPath", inside}}), expected);
+  EXPECT_EQ(blocked.reply_text("delete_backup", {{"backupPath", inside}}),
+            "rejected: Failed to write hosts file: Delete backup failed: Not a directory (os error 20)");
+  EXPECT_EQ(blocked.reply_text("restore_backup", {{"backupPath", inside}}),
+            "rejected: Failed to write hosts file: Restore failed: Not a directory (os error 20)");
 }
 
-TEST_F(Backups, TheListHoldsEveryEntryWithTheBakExtension) {
-  for (const char* name : {"hosts_1.bak", "notes.BAK", "x.bak.txt", ".bak", "bak", "file.bak.", "target"}) {
+TEST_F(Backups, TheListHoldsTheBakFilesThatCanBeRestoredAndDeleted) {
+  for (const char* name : {"hosts_1.bak", "hosts_2.bak", "notes.BAK", "x.bak.txt", ".bak", "bak", "file.bak.", "target"}) {
     make_backup_file(name, "12345");
   }
   fs::create_directory(backups() / "folder.bak");
   fs::create_symlink(backups() / "target", backups() / "link.bak");
   fs::create_symlink(backups() / "missing", backups() / "dangling.bak");
+  ::mkfifo((backups() / "pipe.bak").c_str(), 0644);
 
   const json list = ok("list_backups");
   auto listed = listed_names(list);
   std::ranges::sort(listed);
-  EXPECT_EQ(listed, (std::vector<std::string>{"folder.bak", "hosts_1.bak", "link.bak"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"hosts_1.bak", "hosts_2.bak"}));
   for (const auto& b : list) {
     EXPECT_EQ(b["path"], (backups() / b["name"].get<std::string>()).string());
-    if (b["name"] != "folder.bak") {
-      EXPECT_EQ(b["size"], 5);
-    }
+    EXPECT_EQ(b["size"], 5);
   }
+  EXPECT_TRUE(ok("restore_backup", {{"backupPath", list[0]["path"]}}).is_array());
+  EXPECT_EQ(ok("delete_backup", {{"backupPath", list[1]["path"]}}), nullptr);
 }
 
 TEST_F(Backups, NewestFirstWithEqualTimesInFolderOrder) {
@@ -127,6 +131,18 @@ TEST_F(Backups, NewestFirstWithEqualTimesInFolderOrder) {
 TEST_F(Backups, AMissingFolderIsMadeAndListsNothing) {
   EXPECT_EQ(ok("list_backups"), json::array());
   EXPECT_TRUE(fs::is_directory(backups()));
+}
+
+TEST_F(Backups, DeletingOrRestoringLeavesAMissingFolderMissing) {
+  const std::string inside = (backups() / "hosts_1.bak").string();
+  EXPECT_EQ(error("delete_backup", {{"backupPath", inside}}),
+            "Failed to write hosts file: Delete backup failed: No such file or directory (os error 2)");
+  EXPECT_EQ(error("restore_backup", {{"backupPath", backups().string() + "//hosts_1.bak"}}),
+            "Failed to write hosts file: Restore failed: No such file or directory (os error 2)");
+  for (const std::string& elsewhere : {(dir / "hosts_1.bak").string(), (backups() / "x" / "hosts_1.bak").string()}) {
+    EXPECT_EQ(error("delete_backup", {{"backupPath", elsewhere}}).rfind("Invalid input: ", 0), 0u) << elsewhere;
+  }
+  EXPECT_FALSE(fs::exists(backups()));
 }
 
 TEST_F(Backups, OnlyRegularBakFilesDirectlyInTheFolderAreDeletedOrRestored) {
