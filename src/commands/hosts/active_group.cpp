@@ -5,13 +5,11 @@
 namespace pelko::commands::hosts {
 
 model::HostsResult<void> record_active_group(AppState& state, std::string group_id) {
+  // In memory first, so that the id stays even when the file lock cannot be taken.
+  state.config().lock()->active_group_id = std::move(group_id);
   return storage::with_config_file_lock(state.paths(), [&]() -> model::HostsResult<void> {
-    model::AppConfig changed;
-    {
-      auto config = state.config().lock();
-      config->active_group_id = std::move(group_id);
-      changed = *config;
-    }
+    // Copied under the file lock: whatever another writer stored meanwhile is written along.
+    const model::AppConfig changed = *state.config().lock();
     return storage::write_config(state.paths(), changed);
   });
 }

@@ -8,7 +8,7 @@
 namespace pelko::commands::hosts {
 
 // Sets the configuration's active group id and writes config.json. The id
-// stays in memory when the write fails. Takes the configuration lock, so the
+// stays in memory when the file cannot be locked or written. Takes the configuration lock, so the
 // caller must not hold the group-list lock.
 model::HostsResult<void> record_active_group(AppState& state, std::string group_id);
 

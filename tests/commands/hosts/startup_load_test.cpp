@@ -1,4 +1,5 @@
 // read_hosts_file: rebuilding, seeding and reconciling the group list at start.
+#include "commands/hosts/active_group.hpp"
 #include "commands/hosts/hosts_file_fixture.hpp"
 
 namespace pelko::testing {
@@ -122,6 +123,16 @@ TEST_F(StartupLoad, TheActiveGroupTakesOverHostLinesChangedOutsideTheProgram) {
     EXPECT_EQ(read_bytes(data_dir() / "Dev.hosts"), "127.0.0.1 a\n1.1.1.1 x");
     EXPECT_EQ(manifest()[0]["updatedAt"], groups[0]["updatedAt"]);
   }
+}
+
+TEST_F(StartupLoad, TheNewActiveIdStaysInMemoryWhenTheConfigurationCannotBeLocked) {
+  // The lock is taken on the folder of config.json; a folder that cannot be opened refuses it.
+  commands::hosts::AppState state(storage::AppPaths{dir / "missing", system_hosts()},
+                                  model::AppConfig::defaults(system_hosts()));
+  const auto recorded = commands::hosts::record_active_group(state, "new-id");
+  ASSERT_FALSE(recorded);
+  EXPECT_EQ(recorded.error().display(), "Failed to write hosts file: Write config: No such file or directory (os error 2)");
+  EXPECT_EQ(state.config().copy().active_group_id, "new-id");
 }
 
 TEST_F(StartupLoad, AFailureLeavesTheListInMemoryAsItWas) {
