@@ -382,12 +382,29 @@ def scenario_backup_restore_question(desktop, args):
     print("backup restore question: native, No keeps the hosts file, Yes restores it")
 
 
+def scenario_export_copy(desktop, args):
+    """Copy in the export dialog puts the group's text on the X clipboard."""
+    desktop.install(args[0], full_config("Alt+H"))
+    desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    # The entry table's Export button, then the dialog's Copy button once it has slid in.
+    click_page(window, 897, 104)
+    time.sleep(0.8)
+    click_page(window, 837, 300)
+    clipboard = lambda: run("xclip", "-o", "-selection", "clipboard", check_rc=False)
+    copied = wait_for("the copied text on the clipboard", clipboard, timeout=10)
+    check(copied == FAKE_HOSTS.rstrip("\n"), f"the clipboard holds {copied!r}")
+    print("export copy: the group's text reached the X clipboard")
+
+
 SCENARIOS = {
     "window": scenario_window,
     "close_and_return": scenario_close_and_return,
     "tray": scenario_tray,
     "unusable_saved_shortcut": scenario_unusable_saved_shortcut,
     "backup_restore_question": scenario_backup_restore_question,
+    "export_copy": scenario_export_copy,
 }
 
 

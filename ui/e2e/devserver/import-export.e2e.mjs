@@ -58,3 +58,24 @@ test('import: blanks do nothing, cancelling keeps the fields, a success makes th
   assert.deepEqual(problems, []);
   await close();
 });
+test('export shows the selected group as text and Copy puts it on the clipboard', async () => {
+  const { page, problems, close } = await openPage(session);
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: session.origin });
+  await page.locator('.group-item', { hasText: 'Imported' }).click();
+  const exported = nextAnswer(page, 'export_group');
+  await page.getByRole('button', { name: 'Export', exact: true }).click();
+  const dialog = page.getByRole('dialog', { name: 'Export Entries' });
+  const reply = await (await exported).json();
+  assert.match(reply, /api\.test/);
+  const area = dialog.getByRole('textbox', { name: 'Export Entries' });
+  await page.waitForFunction((element) => element.value.length > 0, await area.elementHandle());
+  assert.equal(await area.inputValue(), reply);
+  assert.equal(await dialog.getByRole('button', { name: 'Import' }).count(), 0);
+
+  await dialog.getByRole('button', { name: 'Copy' }).click();
+  await dialog.getByRole('button', { name: 'Copied' }).waitFor();
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), reply);
+  await dialog.getByRole('button', { name: 'Copy' }).waitFor({ timeout: 5000 });
+  assert.deepEqual(problems, []);
+  await close();
+});
