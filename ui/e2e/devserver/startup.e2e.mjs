@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { CONTENT_SECURITY_POLICY } from '../support/dist-server.mjs';
-import { commandOf, nextAnswer, readJson, startSession } from '../support/devserver.mjs';
+import { commandOf, nextAnswer, readJson, startSession, watchProblems } from '../support/devserver.mjs';
 import { readFile } from 'node:fs/promises';
 
 const HOSTS_TEXT = '127.0.0.1 localhost\n# @group Dev\n10.0.0.1 dev.test # api\n# @end\n';
@@ -18,19 +18,9 @@ try {
   const { appDir, systemHosts } = session;
   const page = await session.browser.newPage();
 
-  const problems = [];
+  const problems = await watchProblems(page);
   const replies = [];  // every command call the page made, in order, with its answer
   const otherResponses = [];
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() !== 'error') return;
-    // Chromium logs every failed answer: those to commands are checked one by one below, and
-    // the page has no icon for the one Chromium asks for by itself.
-    const { pathname } = new URL(message.location().url || 'about:blank');
-    const commandRejection = pathname.startsWith('/invoke/') && /status of 400/.test(message.text());
-    const noIcon = pathname === '/favicon.ico' && /status of 404/.test(message.text());
-    if (!commandRejection && !noIcon) problems.push(`console: ${message.text()} (${message.location().url})`);
-  });
   page.on('response', (response) => {
     const url = new URL(response.url());
     const command = commandOf(response);
@@ -39,11 +29,6 @@ try {
     } else if (url.pathname !== '/favicon.ico') {
       otherResponses.push({ path: url.pathname, status: response.status(), policy: response.headers()['content-security-policy'] });
     }
-  });
-  await page.addInitScript(() => {
-    document.addEventListener('securitypolicyviolation', (event) => {
-      console.error(`policy violation: ${event.violatedDirective} ${event.blockedURI}`);
-    });
   });
 
   const updateChecked = nextAnswer(page, 'check_update');

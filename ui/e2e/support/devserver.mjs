@@ -119,15 +119,12 @@ export async function startSession({ hostsText = '127.0.0.1 localhost\n', config
 }
 
 /**
- * Opens the page in a fresh browser context. `problems` collects page errors, console errors and
- * policy violations; a command's rejection (status 400) is an answer, not a problem, and is
- * checked by the test that causes it. `rejections` lists those answers as { command, text }.
+ * Collects page errors, console errors and policy violations of `page` into the returned list.
+ * Chromium logs every failed answer: a command's rejection (status 400) is an answer, checked by
+ * the test that causes it, and the page has no icon for the one Chromium asks for by itself.
  */
-export async function openPage(session, { waitForGroups = true } = {}) {
-  const context = await session.browser.newContext({ viewport: { width: 1000, height: 680 } });
-  const page = await context.newPage();
+export async function watchProblems(page) {
   const problems = [];
-  const rejections = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() !== 'error') return;
@@ -136,15 +133,28 @@ export async function openPage(session, { waitForGroups = true } = {}) {
     const noIcon = pathname === '/favicon.ico' && /status of 404/.test(message.text());
     if (!commandRejection && !noIcon) problems.push(`console: ${message.text()} (${message.location().url})`);
   });
-  page.on('response', async (response) => {
-    const command = commandOf(response);
-    if (command === null || response.status() === 200) return;
-    rejections.push({ command, status: response.status(), text: await response.text().catch(() => '') });
-  });
   await page.addInitScript(() => {
     document.addEventListener('securitypolicyviolation', (event) => {
       console.error(`policy violation: ${event.violatedDirective} ${event.blockedURI}`);
     });
+  });
+  return problems;
+}
+
+/**
+ * Opens the page in a fresh browser context. `problems` collects page errors, console errors and
+ * policy violations; a command's rejection (status 400) is an answer, not a problem, and is
+ * checked by the test that causes it. `rejections` lists those answers as { command, text }.
+ */
+export async function openPage(session, { waitForGroups = true } = {}) {
+  const context = await session.browser.newContext({ viewport: { width: 1000, height: 680 } });
+  const page = await context.newPage();
+  const problems = await watchProblems(page);
+  const rejections = [];
+  page.on('response', async (response) => {
+    const command = commandOf(response);
+    if (command === null || response.status() === 200) return;
+    rejections.push({ command, status: response.status(), text: await response.text().catch(() => '') });
   });
   const groupsRead = waitForGroups ? nextAnswer(page, 'read_hosts_file') : Promise.resolve();
   await page.goto(session.address);
