@@ -63,13 +63,18 @@ lib::Reply run_command(const std::string& name, nlohmann::json args, lib::AppHan
   return answer.get();
 }
 
-void send_reply(httplib::Response& response, int status, std::string text) {
-  response.status = status;
+// A body of known size goes out as it is: the library compresses only other bodies.
+void send_uncompressed(httplib::Response& response, std::string text, const std::string& content_type) {
   auto body = std::make_shared<const std::string>(std::move(text));
-  response.set_content_provider(body->size(), "application/json",
+  response.set_content_provider(body->size(), content_type.c_str(),
                                 [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                   return sink.write(body->data() + offset, length);
                                 });
+}
+
+void send_reply(httplib::Response& response, int status, std::string text) {
+  response.status = status;
+  send_uncompressed(response, std::move(text), "application/json");
 }
 
 }  // namespace
@@ -137,6 +142,13 @@ std::expected<void, std::string> HttpBridge::serve() {
   if (options_.assets && !server.set_mount_point("/", options_.assets->string())) {
     return std::unexpected("cannot serve assets from " + options_.assets->string() + ": not a folder");
   }
+  // Assets too: Brotli at the library's top quality took over a second for the editor's script on
+  // every load, far longer than loopback needs to carry it.
+  server.set_file_request_handler([](const httplib::Request&, httplib::Response& response) {
+    const std::string content_type = response.get_header_value("Content-Type");
+    response.headers.erase("Content-Type");
+    send_uncompressed(response, std::move(response.body), content_type);
+  });
 
   const std::string shown_host = options_.host.find(':') == std::string::npos ? options_.host : "[" + options_.host + "]";
   const std::string cannot_listen = "cannot listen on " + shown_host + ":" + std::to_string(options_.port);
