@@ -31,12 +31,14 @@ after(async () => {
 
 const groupFile = (name) => readFile(join(session.appDir, 'data', `${name}.hosts`), 'utf8');
 
-/** Every command the page calls from now on, in order, with its arguments. */
+const TEXT_VIEW_COMMANDS = ['get_group_text', 'update_group_from_text', 'save_config'];
+
+/** The text view's commands (and the settings save) from now on, in order, with their arguments. */
 function recordCommands(page) {
   const calls = [];
   page.on('request', (request) => {
     const command = commandOf(request);
-    if (command !== null) calls.push({ command, args: request.postDataJSON(), at: Date.now() });
+    if (TEXT_VIEW_COMMANDS.includes(command)) calls.push({ command, args: request.postDataJSON(), at: Date.now() });
   });
   return calls;
 }
