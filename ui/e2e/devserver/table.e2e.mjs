@@ -83,6 +83,13 @@ test('adding, editing, switching and deleting entries land in the group file', a
   await row(page, 'api2.dev.test').waitFor();
   assert.ok(entryLines(await groupFile('Dev')).includes('10.0.0.1 api2.dev.test # api server'));
 
+  // Escape ends an edit without sending it; the delete below shows it never reached the file.
+  await row(page, 'api2.dev.test').hover();
+  await row(page, 'api2.dev.test').getByRole('button', { name: 'Edit' }).click();
+  await rowInEditing(page).getByPlaceholder('Hostname').fill('escaped.dev.test');
+  await rowInEditing(page).getByPlaceholder('Hostname').press('Escape');
+  await rowInEditing(page).waitFor({ state: 'detached' });
+
   // Saving with an empty IP ends the edit and changes nothing.
   const web = row(page, 'web.dev.test');
   await web.hover();
@@ -105,7 +112,9 @@ test('adding, editing, switching and deleting entries land in the group file', a
   await web.hover();
   await answered(page, 'delete_entry', () => web.getByRole('button', { name: 'Del' }).click());
   await web.waitFor({ state: 'detached' });
-  assert.ok(!(await groupFile('Dev')).includes('web.dev.test'));
+  const afterDelete = await groupFile('Dev');
+  assert.ok(!afterDelete.includes('web.dev.test'));
+  assert.ok(!afterDelete.includes('escaped.dev.test'));
 
   assert.deepEqual(problems, []);
   await close();
@@ -184,6 +193,29 @@ test('a group of 100,000 entries scrolls to its last entry', async () => {
   await page.getByPlaceholder('Search...').fill(bigGroupHostname(BIG_GROUP_ENTRIES - 2));
   await row(page, bigGroupHostname(BIG_GROUP_ENTRIES - 2)).waitFor();
   assert.equal(await page.locator('tr.host-entry-row').count(), 1);
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('view mode and search text carry over to another group; the text view stands in for the table', async () => {
+  const { page, problems, close } = await openGroup('Dev');
+  const search = page.getByPlaceholder('Search...');
+  await search.fill('dev');
+  await page.locator('.group-item', { hasText: 'System' }).click();
+  await page.getByRole('heading', { name: 'System' }).waitFor();
+  await page.getByText('No matching entries').waitFor();
+  assert.equal(await search.inputValue(), 'dev');
+
+  await page.getByText('Text', { exact: true }).click();
+  await page.locator('.cm-content', { hasText: 'localhost' }).waitFor();
+  assert.equal(await page.locator('.host-table-rows').count(), 0);
+  assert.equal(await search.count(), 0);
+  await page.locator('.group-item', { hasText: 'Dev' }).click();
+  await page.locator('.cm-content', { hasText: 'db.dev.test' }).waitFor();
+
+  await page.getByText('Table', { exact: true }).click();
+  await row(page, 'db.dev.test').waitFor();
+  assert.equal(await search.inputValue(), 'dev');
   assert.deepEqual(problems, []);
   await close();
 });
