@@ -53,9 +53,11 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   return FALSE;
 }
 
+// A message is the call object, or its JSON text; a call sent as text is answered as text.
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto& window = *static_cast<Window*>(data);
-  ReplySink sink = make_reply_sink(reply, jsc_value_get_context(value));
+  const bool as_text = jsc_value_is_string(value);
+  ReplySink sink = make_reply_sink(reply, jsc_value_get_context(value), as_text ? ReplyForm::json_text : ReplyForm::value);
   if (window.parts().view == nullptr) {
     reject(sink, "the window is gone");
     return TRUE;
@@ -65,8 +67,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     reject(sink, "commands are accepted only from the application's own content");
     return TRUE;
   }
-  const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_json(value, 0), &g_free);
-  auto message = text ? nlohmann::json::parse(text.get(), nullptr, false) : nlohmann::json();
+  auto message = [&] {
+    const std::unique_ptr<char, decltype(&g_free)> text(as_text ? jsc_value_to_string(value) : jsc_value_to_json(value, 0),
+                                                        &g_free);
+    return text ? nlohmann::json::parse(text.get(), nullptr, false) : nlohmann::json();
+  }();
   if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
     reject(sink, "a command message is an object with a text `cmd` and an object `args`");
     return TRUE;

@@ -184,6 +184,8 @@ TEST(DesktopSmoke, PageReachesTheShellThroughTheBridge) {
   EXPECT_FALSE(seen.command_before_setup);
   EXPECT_EQ(r["echo"]["ok"], (nlohmann::json{{"text", "hi"}, {"n", 2}}));
   EXPECT_EQ(r["failing"]["error"], "it failed");
+  EXPECT_EQ(r["echoAsText"]["ok"], R"({"text":"hé"})");
+  EXPECT_EQ(r["failingAsText"]["error"], "it failed");
   EXPECT_EQ(r["unknown"]["error"], "Command no_such_command not found");
   EXPECT_NE(r["refused"]["error"].get<std::string>().find("not allowed"), std::string::npos) << r["refused"];
   EXPECT_EQ(r["visible"]["ok"], true);

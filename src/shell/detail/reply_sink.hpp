@@ -7,8 +7,13 @@
 
 namespace pelko::shell::detail {
 
+// How a reply reaches the page: as the value itself, or as its JSON text in a string that the
+// page decodes. A large value (a blocklist of a million entries) is built in the page's own
+// process then, instead of as objects here that WebKit copies over one by one.
+enum class ReplyForm { value, json_text };
+
 // A sink dropped without an answer rejects the call, so the page's promise never hangs.
-ReplySink make_reply_sink(WebKitScriptMessageReply* reply, JSCContext* context);
+ReplySink make_reply_sink(WebKitScriptMessageReply* reply, JSCContext* context, ReplyForm form);
 
 // The page's Error text for an error value: a JSON string as it is, anything else as JSON text.
 std::string error_text(const nlohmann::json& error);

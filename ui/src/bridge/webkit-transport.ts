@@ -1,8 +1,8 @@
 import { errorText } from './error-text';
-import type { CommandArgs, Transport } from './types';
+import type { Transport } from './types';
 
 interface ReplyingMessageHandler {
-  postMessage(message: { cmd: string; args: CommandArgs }): Promise<unknown>;
+  postMessage(message: string): Promise<unknown>;
 }
 
 declare global {
@@ -11,18 +11,32 @@ declare global {
   }
 }
 
+const NOT_JSON = "the command's reply is not valid JSON";
+
 /** The desktop web view's message handler, when the page runs inside the native window. */
 export function webkitHandler(): ReplyingMessageHandler | undefined {
   return window.webkit?.messageHandlers?.invoke;
 }
 
+/**
+ * Calls travel as JSON text both ways: the native side answers a text call with the reply's
+ * JSON text, decoded here once, in the page's own process. A reply of a million entries as a
+ * value would be built as objects in the native process and copied over object by object.
+ */
 export function webkitTransport(handler: ReplyingMessageHandler): Transport {
   return async (cmd, args) => {
+    let reply: unknown;
     try {
-      return await handler.postMessage({ cmd, args });
+      reply = await handler.postMessage(JSON.stringify({ cmd, args }));
     } catch (failure) {
       // The web view wraps the native error text in an Error; callers get the bare text.
       throw errorText(failure);
+    }
+    if (typeof reply !== 'string') throw NOT_JSON;
+    try {
+      return JSON.parse(reply) as unknown;
+    } catch {
+      throw NOT_JSON;
     }
   };
 }

@@ -10,14 +10,18 @@ export interface CommandCall {
   args: CommandArgs;
 }
 
-/** Answers commands like the native window does: an unknown name is "Command … not found". */
+/**
+ * Answers commands like the native window does: the call arrives as JSON text and the reply
+ * leaves as JSON text; an unknown name is "Command … not found".
+ */
 export function installFakeNative(handlers: Record<string, CommandHandler>) {
   const calls: CommandCall[] = [];
-  const postMessage = vi.fn(async ({ cmd, args }: CommandCall) => {
+  const postMessage = vi.fn(async (message: string) => {
+    const { cmd, args } = JSON.parse(message) as CommandCall;
     calls.push({ cmd, args });
     const handler = handlers[cmd];
     if (!handler) throw new Error(`Command ${cmd} not found`);
-    return handler(args);
+    return JSON.stringify((await handler(args)) ?? null);
   });
   window.webkit = { messageHandlers: { invoke: { postMessage } } };
   onTestFinished(() => {

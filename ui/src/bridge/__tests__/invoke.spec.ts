@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { invoke } from '..';
 import { installFakeNative } from '../../test/fake-native';
 
@@ -7,11 +7,34 @@ afterEach(() => {
 });
 
 describe('invoke in the desktop web view', () => {
-  it('posts the command name with its arguments and resolves with the reply', async () => {
-    const native = installFakeNative({ add_group: (args) => ({ id: 'g1', name: args.name }) });
+  function answerWith(reply: () => Promise<unknown>) {
+    const postMessage = vi.fn(reply);
+    window.webkit = { messageHandlers: { invoke: { postMessage } } };
+    onTestFinished(() => {
+      delete window.webkit;
+    });
+    return postMessage;
+  }
 
-    await expect(invoke('add_group', { name: 'Dev' })).resolves.toEqual({ id: 'g1', name: 'Dev' });
-    expect(native.postMessage).toHaveBeenCalledWith({ cmd: 'add_group', args: { name: 'Dev' } });
+  it('posts the call as JSON text and decodes the JSON text of the reply', async () => {
+    const postMessage = answerWith(async () => '{"id":"g1","name":"Dév","entries":[{"enabled":true}]}');
+
+    await expect(invoke('add_group', { name: 'Dév' })).resolves.toEqual({
+      id: 'g1',
+      name: 'Dév',
+      entries: [{ enabled: true }],
+    });
+    expect(postMessage).toHaveBeenCalledWith('{"cmd":"add_group","args":{"name":"Dév"}}');
+  });
+
+  it.each([
+    ['an Error carrying the native text', () => Promise.reject(new Error('Group not found: g9')), 'Group not found: g9'],
+    ['a reply that is not JSON text', async () => '{"id":', "the command's reply is not valid JSON"],
+    ['a reply that is not text at all', async () => ({ id: 'g1' }), "the command's reply is not valid JSON"],
+  ])('rejects with a text for %s', async (_kind, reply, text) => {
+    answerWith(reply);
+
+    await expect(invoke('delete_group', { groupId: 'g9' })).rejects.toBe(text);
   });
 
   it('sends an empty object when a command takes no arguments', async () => {
