@@ -398,6 +398,39 @@ def scenario_export_copy(desktop, args):
     print("export copy: the group's text reached the X clipboard")
 
 
+def scenario_entry_table(desktop, args):
+    """The table of the /etc/hosts group is drawn; an entry switched off in it and saved with
+    Ctrl+S leaves the hosts file."""
+    desktop.install(args[0], full_config("Alt+H"))
+    desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    time.sleep(0.5)  # the first rows are drawn after the groups arrive
+    shot = os.path.join(desktop.work, "table.png")
+    run("/usr/bin/import", "-window", window, shot)
+    colours = int(run("/usr/bin/convert", shot, "-format", "%k", "info:"))
+    check(colours > 16, f"the window looks blank: {colours} colours")
+    # The page's text as a user copies it: select everything, copy, read the X clipboard.
+    click_page(window, 600, 500)
+    run("xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+c")
+    clipboard = lambda: run("xclip", "-o", "-selection", "clipboard", check_rc=False)
+    text = wait_for("the page's text on the clipboard", clipboard, timeout=10)
+    for hostname in ("localhost", "desktop-test.invalid"):
+        check(hostname in text, f"{hostname} is not in the page's text: {text!r}")
+    # The switch of the second row (desktop-test.invalid) in the English page at 1000 by 680.
+    click_page(window, 290, 209)
+    time.sleep(0.5)  # the switch's reply; the hosts file is written only on saving
+    check(open("/etc/hosts").read() == FAKE_HOSTS, "switching an entry wrote the hosts file")
+    run("xdotool", "key", "--clearmodifiers", "ctrl+s")
+
+    def saved():
+        hosts = open("/etc/hosts").read()
+        return "localhost" in hosts and "desktop-test.invalid" not in hosts
+
+    wait_for("the hosts file without the switched-off entry", saved, timeout=10)
+    print("entry table: drawn, host names in the page, a switched-off entry saved with Ctrl+S")
+
+
 SCENARIOS = {
     "window": scenario_window,
     "close_and_return": scenario_close_and_return,
@@ -405,6 +438,7 @@ SCENARIOS = {
     "unusable_saved_shortcut": scenario_unusable_saved_shortcut,
     "backup_restore_question": scenario_backup_restore_question,
     "export_copy": scenario_export_copy,
+    "entry_table": scenario_entry_table,
 }
 
 
