@@ -333,7 +333,8 @@ def scenario_unusable_saved_shortcut(desktop, args):
 def click_page(window, x, y):
     """Clicks the page at (x, y) in CSS pixels from the window's top left (the page is unscaled)."""
     info = window_info(window)
-    run("xdotool", "mousemove", "--sync", str(info["x"] + x), str(info["y"] + y), "click", "1")
+    # No --sync: it waits for a pointer motion, and there is none when the pointer is already there.
+    run("xdotool", "mousemove", str(info["x"] + x), str(info["y"] + y), "click", "1")
 
 
 def question_of(window):
@@ -373,7 +374,7 @@ def scenario_backup_restore_question(desktop, args):
     time.sleep(0.5)  # the list is drawn again after the backup
 
     # A declined question leaves the drawer open, so the second click finds Restore again.
-    for answer, expected in (("Escape", changed), ("alt+y", FAKE_HOSTS)):
+    for answer, expected in (("alt+n", changed), ("alt+y", FAKE_HOSTS)):
         click_page(window, 881, 162)
         native_question(window)
         run("xdotool", "key", "--clearmodifiers", answer)
