@@ -5,7 +5,7 @@ import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { nextAnswer, openPage, readJson, startSession } from '../support/devserver.mjs';
-import { chooseTool, englishConfig } from '../support/page-actions.mjs';
+import { chooseTool, englishConfig, scriptsLoaded } from '../support/page-actions.mjs';
 
 const OTHER_HOSTS = '10.0.0.1 one.test\n10.0.0.2 two.test\n10.0.0.3 three.test\n';
 
@@ -28,7 +28,11 @@ const isDark = (page) => page.evaluate(() => document.documentElement.classList.
 
 test('theme and language take effect on Save and are stored; Close drops the changes', async () => {
   const { page, problems, close } = await openPage(session);
+  // The dialog's code is loaded when it first opens, not with the page.
+  const settingsCode = async () => (await scriptsLoaded(page)).filter((name) => name.startsWith('SettingsModal-'));
+  assert.deepEqual(await settingsCode(), []);
   let dialog = await openSettings(page);
+  assert.equal((await settingsCode()).length, 1);
   await dialog.getByText('Dark', { exact: true }).click();
   await dialog.getByRole('button', { name: 'Close' }).click();
   await dialog.waitFor({ state: 'hidden' });

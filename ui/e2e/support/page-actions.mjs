@@ -22,3 +22,14 @@ export async function chooseTool(page, tools, item) {
   await page.getByRole('button', { name: tools, exact: true }).click();
   await page.getByRole('menuitem', { name: item }).click();
 }
+
+/** The file names of every script the page has loaded since it was opened. */
+export function scriptsLoaded(page) {
+  return page.evaluate(() =>
+    performance
+      .getEntriesByType('resource')
+      .map((entry) => new URL(entry.name).pathname)
+      .filter((path) => path.endsWith('.js'))
+      .map((path) => path.slice(path.lastIndexOf('/') + 1)),
+  );
+}
