@@ -27,11 +27,8 @@ model::HostGroup make_group(std::size_t index) {
 
 }  // namespace
 
-LargeStore::LargeStore() {
-  std::random_device random;
-  dir_ = std::filesystem::temp_directory_path() / ("pelko-bench-" + std::to_string(random()));
-  std::filesystem::create_directories(dir_);
-  const storage::AppPaths paths{dir_, (dir_ / "hosts").string()};
+std::pair<std::vector<model::HostGroup>, model::AppConfig> write_large_store(const storage::AppPaths& paths) {
+  std::filesystem::create_directories(paths.app_dir);
   std::vector<model::HostGroup> groups;
   for (std::size_t g = 0; g < large_store_groups; ++g) {
     groups.push_back(make_group(g));
@@ -45,6 +42,14 @@ LargeStore::LargeStore() {
   config.flush_dns_on_save = false;
   config.active_group_id = groups.front().id;
   if (!storage::write_config(paths, config)) throw std::runtime_error("cannot write config");
+  return {std::move(groups), std::move(config)};
+}
+
+LargeStore::LargeStore() {
+  std::random_device random;
+  dir_ = std::filesystem::temp_directory_path() / ("pelko-bench-" + std::to_string(random()));
+  const storage::AppPaths paths{dir_, (dir_ / "hosts").string()};
+  auto [groups, config] = write_large_store(paths);
   state_ = std::make_unique<commands::hosts::AppState>(paths, config);
   *state_->groups().lock() = std::move(groups);
 }

@@ -1,0 +1,79 @@
+// Benchmark of the built page against the real development server on the large store
+// (10 groups of 100,000 entries, made by bench/make-large-store). Run on demand, never by CI:
+//
+//   scripts/bench-page   (builds what it needs), or with a build of your own:
+//   PELKO_DEVSERVER=build/release/src/devserver/pelko-hosts-devserver \
+//   PELKO_PAGE_DIST=build/release/src/pelko_page_assets_dist \
+//   PELKO_MAKE_LARGE_STORE=build/release/bench/make-large-store node ui/bench/page.bench.mjs
+//
+// Prints one line per figure: `name=value unit (target)`. Each module of ./figures/ adds its
+// figures: it exports `measure(bench)`, and they run in file-name order on one server and one
+// browser. `bench` holds `session` (origin, address, browser, appDir, systemHosts), `openStartedPage()`
+// (a fresh page whose sidebar shows every group), `hostsStore(page)` (a handle on the page's
+// hosts store) and `report(name, value, unit, target)`.
+import { execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { mkdtemp, readdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launchChromium } from '../e2e/support/browser.mjs';
+import { required, startDevServer } from '../e2e/support/devserver.mjs';
+
+const GROUPS = 10;
+const ENTRIES_PER_GROUP = 100000;
+
+function report(name, value, unit, target) {
+  console.log(`${name}=${Math.round(value * 10) / 10} ${unit} (target ${target})`);
+}
+
+const folder = await mkdtemp(join(tmpdir(), 'pelko-page-bench-'));
+const appDir = join(folder, 'app');
+const systemHosts = join(folder, 'hosts');
+execFileSync(required('PELKO_MAKE_LARGE_STORE'), [appDir, systemHosts], { stdio: 'inherit' });
+
+const token = randomBytes(16).toString('hex');
+const server = startDevServer([
+  '--app-dir', appDir,
+  '--system-hosts', systemHosts,
+  '--listen', '127.0.0.1:0',
+  '--token', token,
+  '--assets', required('PELKO_PAGE_DIST'),
+]);
+let browser;
+try {
+  const origin = await server.origin;
+  browser = await launchChromium();
+  const session = { origin, address: `${origin}/?bridge=${token}`, browser, appDir, systemHosts };
+
+  async function openStartedPage() {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 680 } });
+    const page = await context.newPage();
+    await page.goto(session.address);
+    const shownAt = await page.waitForFunction(
+      ({ groups, entries }) => {
+        const counts = [...document.querySelectorAll('.group-item__count')].map((node) => node.textContent);
+        return counts.length === groups && counts.every((count) => count === String(entries)) && performance.now();
+      },
+      { groups: GROUPS, entries: ENTRIES_PER_GROUP },
+      { polling: 'raf', timeout: 60000 },
+    );
+    return { page, context, startupMs: await shownAt.jsonValue() };
+  }
+
+  /** The page's hosts store, reached through the mounted application's state container. */
+  function hostsStore(page) {
+    return page.evaluateHandle(() => document.querySelector('#app').__vue_app__.config.globalProperties.$pinia._s.get('hosts'));
+  }
+
+  const bench = { session, openStartedPage, hostsStore, report };
+  const figures = fileURLToPath(new URL('./figures/', import.meta.url));
+  for (const file of (await readdir(figures)).filter((name) => name.endsWith('.mjs')).sort()) {
+    const { measure } = await import(pathToFileURL(join(figures, file)).href);
+    await measure(bench);
+  }
+} finally {
+  await browser?.close();
+  await server.stop();
+  await rm(folder, { recursive: true, force: true });
+}
