@@ -85,11 +85,13 @@ bool path_exists(const std::filesystem::path& path) {
 
 IoResult<std::string> read_file(const std::filesystem::path& path) {
   if (holds_nul(path)) return refuse_nul_path();
-  FileDescriptor file(open_retrying(path.c_str(), O_RDONLY));
+  // Non-blocking, so that a FIFO at the path cannot hold the caller.
+  FileDescriptor file(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK));
   if (!file.valid()) return last_error();
   struct stat info;
   if (::fstat(file.get(), &info) != 0) return last_error();
   if (S_ISDIR(info.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
+  if (!S_ISREG(info.st_mode)) return std::unexpected(IoError::plain("not a regular file"));
   // Read straight into the text, sized from the metadata; a file that grows meanwhile keeps growing it.
   std::string content;
   std::size_t size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;

@@ -17,7 +17,8 @@ using IoResult = std::expected<T, IoError>;
 // here refuses a path holding a NUL byte (nul_in_path.hpp); none exists.
 bool path_exists(const std::filesystem::path& path);
 
-// Reads the whole file as bytes.
+// Reads the whole file as bytes. Anything but a regular file (or a link to
+// one) is refused without blocking: a FIFO or a device never holds the caller.
 IoResult<std::string> read_file(const std::filesystem::path& path);
 
 // Reads the whole file and requires it to be UTF-8.

@@ -73,6 +73,22 @@ TEST(Files, InPlaceWriteAndCopyKeepTheInode) {
   EXPECT_EQ(read_bytes(dir / "hosts"), "from backup");
 }
 
+// A FIFO would block the reader until someone writes to it, a device may never end.
+TEST(Files, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const auto& path : {dir / "fifo", std::filesystem::path("/dev/zero")}) {
+    const auto read = read_file(path);
+    ASSERT_FALSE(read) << path;
+    EXPECT_EQ(read.error().text(), "not a regular file") << path;
+  }
+  std::filesystem::create_symlink(dir / "fifo", dir / "link");
+  EXPECT_FALSE(read_file(dir / "link"));
+  write_bytes(dir / "plain", "text");
+  std::filesystem::create_symlink(dir / "plain", dir / "plain-link");
+  EXPECT_EQ(read_file(dir / "plain-link").value(), "text");
+}
+
 TEST(Files, CreateRenameRemove) {
   TempDir dir;
   ASSERT_TRUE(create_directory_tree(dir / "a" / "b"));
