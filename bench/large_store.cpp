@@ -35,7 +35,7 @@ std::pair<std::vector<model::HostGroup>, model::AppConfig> write_large_store(con
     if (!storage::write_group_file(paths, groups.back())) throw std::runtime_error("cannot write group file");
   }
   if (!storage::save_manifest(paths, groups)) throw std::runtime_error("cannot write manifest");
-  if (!platform::write_file_in_place(paths.system_hosts_path, parser::render_hosts(groups))) {
+  if (!platform::write_file_atomic(paths.system_hosts_path, parser::render_hosts(groups))) {
     throw std::runtime_error("cannot write hosts file");
   }
   auto config = model::AppConfig::defaults(paths.system_hosts_path);

@@ -8,7 +8,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 
+#include "platform/file_faults.hpp"
 #include "platform/memory_advice.hpp"
 #include "platform/nul_in_path.hpp"
 #include "platform/random.hpp"
@@ -50,9 +54,13 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-IoResult<void> write_all(int fd, std::string_view bytes) {
+// Writes every byte at the descriptor's offset; `path` names the file for the test seam.
+IoResult<void> write_all(const std::filesystem::path& path, int fd, std::string_view bytes) {
+  FileFaults* faults = active_file_faults();
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const std::size_t allowed = faults != nullptr ? faults->allow_bytes(path, bytes.size()) : bytes.size();
+    if (allowed == 0) return std::unexpected(IoError::from_errno(ENOSPC));
+    const ssize_t written = ::write(fd, bytes.data(), allowed);
     if (written < 0) {
       if (errno == EINTR) continue;
       return last_error();
@@ -74,6 +82,122 @@ std::string temporary_file_name() {
     name += digits[byte & 15];
   }
   return name + ".tmp";
+}
+
+// A short name of its own rather than one made from the target's, so that a
+// target name up to the file system's limit still leaves room for it.
+std::filesystem::path temporary_beside(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  return folder / temporary_file_name();
+}
+
+IoResult<void> rename_path(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (FileFaults* faults = active_file_faults()) {
+    if (const auto refused = faults->rename_error(to)) return std::unexpected(IoError::from_errno(*refused));
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
+  return {};
+}
+
+// Makes the rename of an entry in the folder durable; the rename itself already happened.
+void sync_folder(const std::filesystem::path& file) {
+  FileDescriptor folder(open_retrying(file.has_parent_path() ? file.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY));
+  if (folder.valid()) (void)::fsync(folder.get());
+}
+
+// A written and synced file that is removed again unless it is kept.
+class TemporaryFile {
+ public:
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  TemporaryFile(TemporaryFile&& other) noexcept
+      : path_(std::move(other.path_)), owner_refused_(other.owner_refused_) {
+    other.path_.clear();
+  }
+  ~TemporaryFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  // A file beside `target` holding the bytes, flushed to disk, with exactly
+  // `mode` when one is given (else 0644 less the umask) and, when `owner` is
+  // given, that owner; whether the owner could be given is kept.
+  static IoResult<TemporaryFile> write(const std::filesystem::path& target, std::string_view bytes,
+                                       std::optional<mode_t> mode, const struct stat* owner = nullptr) {
+    TemporaryFile made(temporary_beside(target));
+    FileDescriptor file(open_retrying(made.path_.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode.value_or(0644)));
+    if (!file.valid()) {
+      made.path_.clear();
+      return last_error();
+    }
+    if (auto written = write_all(made.path_, file.get(), bytes); !written) return std::unexpected(written.error());
+    if (mode && ::fchmod(file.get(), *mode) != 0) return last_error();
+    if (::fsync(file.get()) != 0) return last_error();
+    if (auto closed = file.close(); !closed) return std::unexpected(closed.error());
+    if (owner != nullptr && ::chown(made.path_.c_str(), owner->st_uid, owner->st_gid) != 0) {
+      made.owner_refused_ = true;
+    }
+    return made;
+  }
+
+  bool owner_refused() const { return owner_refused_; }
+
+  // Renames the file over `target`; on success nothing is left to remove.
+  IoResult<void> rename_over(const std::filesystem::path& target) {
+    if (auto renamed = rename_path(path_, target); !renamed) return renamed;
+    path_.clear();
+    sync_folder(target);
+    return {};
+  }
+
+ private:
+  explicit TemporaryFile(std::filesystem::path path) : path_(std::move(path)) {}
+  std::filesystem::path path_;
+  bool owner_refused_ = false;
+};
+
+IoResult<void> write_whole_through_rename(const std::filesystem::path& path, std::string_view bytes,
+                                          std::optional<mode_t> mode) {
+  auto temporary = TemporaryFile::write(path, bytes, mode);
+  if (!temporary) return std::unexpected(temporary.error());
+  return temporary->rename_over(path);
+}
+
+// Reserves room for the file to grow to `size` bytes without changing its length.
+IoResult<void> reserve_room(const std::filesystem::path& path, int fd, std::size_t current, std::size_t size) {
+  if (size <= current) return {};
+  if (FileFaults* faults = active_file_faults(); faults != nullptr && faults->allow_bytes(path, size - current) < size - current) {
+    return std::unexpected(IoError::from_errno(ENOSPC));
+  }
+  if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP) return last_error();
+  return {};
+}
+
+IoResult<void> overwrite(const std::filesystem::path& path, int fd, std::string_view bytes) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return last_error();
+  if (auto written = write_all(path, fd, bytes); !written) return written;
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return last_error();
+  if (::fsync(fd) != 0) return last_error();
+  return {};
+}
+
+// Writes the bytes into the existing file itself, for targets that cannot be
+// renamed over. Room is reserved first; a write that fails part-way puts the
+// previous bytes back.
+IoResult<void> write_in_place(const std::filesystem::path& target, std::string_view bytes) {
+  auto previous = read_file(target);
+  if (!previous) return std::unexpected(previous.error());
+  FileDescriptor file(open_retrying(target.c_str(), O_WRONLY));
+  if (!file.valid()) return last_error();
+  if (auto reserved = reserve_room(target, file.get(), previous->size(), bytes.size()); !reserved) return reserved;
+  auto written = overwrite(target, file.get(), bytes);
+  if (!written) (void)overwrite(target, file.get(), *previous);
+  if (auto closed = file.close(); written && !closed) return closed;
+  return written;
+}
+
+// Errors after which a rename cannot replace the file, though writing it may still work.
+bool rename_cannot_work(int error) {
+  return error == EBUSY || error == EXDEV || error == EACCES || error == EPERM || error == EROFS;
 }
 
 }  // namespace
@@ -133,30 +257,43 @@ IoResult<std::string> read_text_file(const std::filesystem::path& path) {
   return content;
 }
 
-IoResult<void> write_file_in_place(const std::filesystem::path& path, std::string_view bytes) {
-  if (holds_nul(path)) return refuse_nul_path();
-  FileDescriptor file(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
-  if (!file.valid()) return last_error();
-  if (auto written = write_all(file.get(), bytes); !written) return written;
-  return file.close();
-}
-
 IoResult<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
   if (holds_nul(path)) return refuse_nul_path();
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  // A short name of its own rather than one made from the target's, so that a
-  // target name up to the file system's limit still leaves room for it.
-  const std::filesystem::path temporary = folder / temporary_file_name();
   struct stat target;
-  const mode_t mode = ::stat(path.c_str(), &target) == 0 ? (target.st_mode & 07777) : 0644;
-  FileDescriptor file(open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));
-  if (!file.valid()) return last_error();
-  auto result = write_all(file.get(), bytes);
-  if (result && ::fsync(file.get()) != 0) result = last_error();
-  if (auto closed = file.close(); result && !closed) result = closed;
-  if (result && ::rename(temporary.c_str(), path.c_str()) != 0) result = last_error();
-  if (!result) ::unlink(temporary.c_str());
-  return result;
+  const bool exists = ::stat(path.c_str(), &target) == 0;
+  return write_whole_through_rename(path, bytes, exists ? std::optional<mode_t>(target.st_mode & 07777) : std::nullopt);
+}
+
+IoResult<void> replace_file(const std::filesystem::path& path, std::string_view bytes,
+                            const std::filesystem::path& staging_folder) {
+  if (holds_nul(path) || holds_nul(staging_folder)) return refuse_nul_path();
+  if (path.empty()) return std::unexpected(IoError::from_errno(ENOENT));
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return last_error();
+    return write_whole_through_rename(path, bytes, std::nullopt);
+  }
+  if (!S_ISREG(info.st_mode)) return std::unexpected(IoError::plain("not a regular file"));
+  auto resolved = std::filesystem::path();
+  {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real) return last_error();
+    resolved = real.get();
+  }
+  const mode_t mode = info.st_mode & 07777;
+  const bool same_owner = info.st_uid == ::geteuid() && info.st_gid == ::getegid();
+  auto beside = TemporaryFile::write(resolved, bytes, mode, same_owner ? nullptr : &info);
+  if (beside && !beside->owner_refused()) {
+    auto renamed = beside->rename_over(resolved);
+    if (renamed || !rename_cannot_work(renamed.error().code)) return renamed;
+  } else if (!beside && !rename_cannot_work(beside.error().code)) {
+    return std::unexpected(beside.error());
+  }
+  // The text is staged and synced before the file is touched, beside it or, where its folder
+  // refuses new files, in the staging folder; it stays there until the in-place write is done.
+  auto staged = beside ? std::move(beside) : TemporaryFile::write(staging_folder / resolved.filename(), bytes, 0600);
+  if (!staged) return std::unexpected(staged.error());
+  return write_in_place(resolved, bytes);
 }
 
 IoResult<void> copy_file_content(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -165,11 +302,7 @@ IoResult<void> copy_file_content(const std::filesystem::path& from, const std::f
   if (!content) return std::unexpected(content.error());
   struct stat source;
   if (::stat(from.c_str(), &source) != 0) return last_error();
-  FileDescriptor file(open_retrying(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, source.st_mode & 07777));
-  if (!file.valid()) return last_error();
-  if (auto written = write_all(file.get(), *content); !written) return written;
-  if (::fchmod(file.get(), source.st_mode & 07777) != 0) return last_error();
-  return file.close();
+  return write_whole_through_rename(to, *content, source.st_mode & 07777);
 }
 
 IoResult<void> remove_file(const std::filesystem::path& path) {
@@ -180,8 +313,7 @@ IoResult<void> remove_file(const std::filesystem::path& path) {
 
 IoResult<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (holds_nul(from) || holds_nul(to)) return refuse_nul_path();
-  if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
-  return {};
+  return rename_path(from, to);
 }
 
 IoResult<void> create_directory_tree(const std::filesystem::path& path) {

@@ -24,15 +24,24 @@ IoResult<std::string> read_file(const std::filesystem::path& path);
 // Reads the whole file and requires it to be UTF-8.
 IoResult<std::string> read_text_file(const std::filesystem::path& path);
 
-// Creates the file or truncates it and writes the bytes; the file keeps its
-// inode, owner, permissions and links.
-IoResult<void> write_file_in_place(const std::filesystem::path& path, std::string_view bytes);
-
 // Writes a sibling temporary file, flushes it to disk and renames it over the
 // path, so readers see either the old or the new content, never a part.
 IoResult<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
-// Copies the content and permission bits of `from` over `to` in place.
+// Replaces the content of the regular file that `path` names, links followed
+// to their target, so that a failure leaves the previous bytes: a temporary
+// file beside the target, given its mode and owner, is written, synced and
+// renamed over it. Where a rename cannot replace the target (a mount point, a
+// folder that refuses new files, an owner that cannot be given) the bytes are
+// written into the file itself, but only once they were staged and synced
+// beside it or in `staging_folder` and room was reserved, so that a full disk
+// is found before anything is cut. A missing file is created.
+IoResult<void> replace_file(const std::filesystem::path& path, std::string_view bytes,
+                            const std::filesystem::path& staging_folder);
+
+// Copies the content and permission bits of `from` to `to` through a
+// temporary file and a rename: a link at `to` is replaced, never written
+// through, and a failed copy leaves `to` as it was.
 IoResult<void> copy_file_content(const std::filesystem::path& from, const std::filesystem::path& to);
 
 IoResult<void> remove_file(const std::filesystem::path& path);

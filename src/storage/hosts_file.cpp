@@ -22,7 +22,7 @@ model::HostsResult<std::vector<model::HostGroup>> load_hosts_file(const std::opt
 }
 
 model::HostsResult<bool> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,
-                                     std::mutex& write_lock) {
+                                     const std::filesystem::path& staging_folder, std::mutex& write_lock) {
   const std::string rendered = parser::render_hosts(groups);
   std::lock_guard hold(write_lock);
   if (platform::path_exists(path)) {
@@ -33,8 +33,7 @@ model::HostsResult<bool> apply_hosts(const std::vector<model::HostGroup>& groups
       return std::unexpected(model::HostsError::write_hosts_file("Backup failed: " + copied.error().text()));
     }
   }
-  // In place: the hosts file may be a link or a bind mount, and keeps its owner and mode.
-  if (auto written = platform::write_file_in_place(path, rendered); !written) {
+  if (auto written = platform::replace_file(path, rendered, staging_folder); !written) {
     return std::unexpected(model::HostsError::write_hosts_file(path_message(path, written.error())));
   }
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a hosts file and applying the group list to one.
 
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,12 +18,14 @@ namespace pelko::storage {
 model::HostsResult<std::vector<model::HostGroup>> load_hosts_file(const std::optional<std::string>& path,
                                                                   std::string_view system_hosts_path);
 
-// Writes render_hosts(groups) to `path` in place when the file's content
-// differs, after copying the old content to `path` + ".bak". True when it
-// wrote. `write_lock` (AppState::hosts_write_lock) is held for the whole
-// read-compare-copy-write, so applies to one file never interleave.
-// Errors: "{path}: {}" (read, then write), "Backup failed: {}".
+// Writes render_hosts(groups) to `path` when the file's content differs,
+// after copying the old content to `path` + ".bak" (replaced, never written
+// through a link). The file is replaced whole (platform::replace_file, which
+// stages in `staging_folder` where it must), so a failed write leaves its
+// previous bytes. True when it wrote. `write_lock` (AppState::hosts_write_lock)
+// is held for the whole read-compare-copy-write, so applies to one file never
+// interleave. Errors: "{path}: {}" (read, then write), "Backup failed: {}".
 model::HostsResult<bool> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,
-                                     std::mutex& write_lock);
+                                     const std::filesystem::path& staging_folder, std::mutex& write_lock);
 
 }  // namespace pelko::storage

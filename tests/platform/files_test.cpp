@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/file_faults.hpp"
 #include "support/file_helpers.hpp"
 #include "support/temp_dir.hpp"
 
@@ -56,21 +57,101 @@ TEST(Files, FailedAtomicWriteKeepsTheOldFile) {
   EXPECT_FALSE(write_file_atomic(dir / "missing" / "file", "x"));
 }
 
-TEST(Files, InPlaceWriteAndCopyKeepTheInode) {
+struct stat status_of(const std::filesystem::path& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info;
+}
+
+std::size_t entries_in(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST(Files, ReplaceFollowsALinkAndReplacesItsTargetWithModeKept) {
   TempDir dir;
-  write_bytes(dir / "hosts", "first version");
-  struct stat before, after;
-  ::stat((dir / "hosts").c_str(), &before);
-  ASSERT_TRUE(write_file_in_place(dir / "hosts", "second"));
-  write_bytes(dir / "backup", "from backup");
-  ::chmod((dir / "backup").c_str(), 0640);
-  ASSERT_TRUE(copy_file_content(dir / "backup", dir / "hosts"));
-  ::stat((dir / "hosts").c_str(), &after);
-  EXPECT_EQ(before.st_ino, after.st_ino);
-  EXPECT_EQ(read_bytes(dir / "hosts"), "from backup");
-  EXPECT_EQ(after.st_mode & 0777, 0640u);
-  EXPECT_FALSE(copy_file_content(dir / "missing", dir / "hosts"));
-  EXPECT_EQ(read_bytes(dir / "hosts"), "from backup");
+  write_bytes(dir / "real-hosts", "first version, the longer one");
+  ::chmod((dir / "real-hosts").c_str(), 0640);
+  std::filesystem::create_symlink(dir / "real-hosts", dir / "hosts");
+  const ino_t before = status_of(dir / "real-hosts").st_ino;
+
+  ASSERT_TRUE(replace_file(dir / "hosts", "second", dir.path()));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "hosts"));
+  EXPECT_EQ(read_bytes(dir / "real-hosts"), "second");
+  EXPECT_NE(status_of(dir / "real-hosts").st_ino, before);  // a new file took the old one's place whole
+  EXPECT_EQ(status_of(dir / "real-hosts").st_mode & 0777, 0640u);
+  EXPECT_EQ(entries_in(dir.path()), 2u);
+
+  ASSERT_TRUE(replace_file(dir / "new-hosts", "created", dir.path()));
+  EXPECT_EQ(read_bytes(dir / "new-hosts"), "created");
+}
+
+// A nearly full disk, with the file renamed over as usual and with a file
+// that cannot be renamed over (a mount point): the write fails and the file
+// keeps every previous byte; nothing temporary stays behind.
+TEST(Files, AFullDiskNeverCutsAReplacedFile) {
+  const std::string old_text = "127.0.0.1 localhost\n10.0.0.1 old\n";
+  const std::string new_text(4096, 'x');
+  struct Case {
+    std::string label;
+    bool mount_point;
+    std::size_t free_bytes;
+  };
+  const Case cases[] = {
+      {"renamed, no room for the text", false, 100},
+      {"mount point, no room to stage the text", true, 100},
+      {"mount point, staged but no room to grow the file", true, new_text.size() + 100},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_bytes(dir / "hosts", old_text);
+    FileFaults faults;
+    faults.limit_space(dir.path(), c.free_bytes);
+    if (c.mount_point) faults.refuse_rename_onto(dir / "hosts", EBUSY);
+    const auto written = replace_file(dir / "hosts", new_text, dir.path());
+    ASSERT_FALSE(written) << c.label;
+    EXPECT_EQ(written.error().text(), "No space left on device (os error 28)") << c.label;
+    EXPECT_EQ(read_bytes(dir / "hosts"), old_text) << c.label;
+    EXPECT_EQ(entries_in(dir.path()), 1u) << c.label;
+  }
+}
+
+TEST(Files, AMountPointIsWrittenInPlaceOnceTheTextIsStaged) {
+  TempDir dir;
+  write_bytes(dir / "hosts", "a longer first version of the file");
+  const ino_t before = status_of(dir / "hosts").st_ino;
+  FileFaults faults;
+  faults.refuse_rename_onto(dir / "hosts", EBUSY);
+  ASSERT_TRUE(replace_file(dir / "hosts", "second", dir.path()));
+  EXPECT_EQ(read_bytes(dir / "hosts"), "second");
+  EXPECT_EQ(status_of(dir / "hosts").st_ino, before);
+  EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(Files, CopyReplacesALinkAtTheTargetInsteadOfWritingThroughIt) {
+  TempDir dir;
+  write_bytes(dir / "hosts", "from hosts");
+  ::chmod((dir / "hosts").c_str(), 0640);
+  write_bytes(dir / "other", "someone else's file");
+  std::filesystem::create_symlink(dir / "other", dir / "hosts.bak");
+  ASSERT_TRUE(copy_file_content(dir / "hosts", dir / "hosts.bak"));
+  EXPECT_EQ(read_bytes(dir / "other"), "someone else's file");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "hosts.bak"));
+  EXPECT_EQ(read_bytes(dir / "hosts.bak"), "from hosts");
+  EXPECT_EQ(status_of(dir / "hosts.bak").st_mode & 0777, 0640u);
+}
+
+TEST(Files, AFailedCopyLeavesNoPartOfItBehind) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "backups");
+  write_bytes(dir / "hosts", std::string(4096, 'h'));
+  FileFaults faults;
+  faults.limit_space(dir / "backups", 1000);
+  const auto copied = copy_file_content(dir / "hosts", dir / "backups" / "hosts_1.bak");
+  ASSERT_FALSE(copied);
+  EXPECT_EQ(copied.error().code, ENOSPC);
+  EXPECT_EQ(entries_in(dir / "backups"), 0u);
+  EXPECT_FALSE(copy_file_content(dir / "missing", dir / "backups" / "hosts_2.bak"));
+  EXPECT_EQ(entries_in(dir / "backups"), 0u);
 }
 
 // A FIFO would block the reader until someone writes to it, a device may never end.

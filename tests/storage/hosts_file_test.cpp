@@ -1,7 +1,6 @@
 #include "storage/hosts_file.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <set>
@@ -26,12 +25,6 @@ std::vector<HostGroup> list_of(std::string_view name, std::string_view ip) {
   return {group};
 }
 
-ino_t inode_of(const std::string& path) {
-  struct stat info {};
-  ::stat(path.c_str(), &info);
-  return info.st_ino;
-}
-
 class HostsFile : public ::testing::Test {
  protected:
   testing::TempDir dir;
@@ -39,7 +32,10 @@ class HostsFile : public ::testing::Test {
   std::string backup = hosts + ".bak";
   std::mutex write_lock;
 
-  model::HostsResult<bool> apply(const std::vector<HostGroup>& groups) { return apply_hosts(groups, hosts, write_lock); }
+  model::HostsResult<bool> apply(const std::vector<HostGroup>& groups, const std::string& path) {
+    return apply_hosts(groups, path, dir.path(), write_lock);
+  }
+  model::HostsResult<bool> apply(const std::vector<HostGroup>& groups) { return apply(groups, hosts); }
 };
 
 TEST_F(HostsFile, MissingFileIsWrittenWithoutACopy) {
@@ -55,14 +51,12 @@ TEST_F(HostsFile, OnlyChangedTextsAreCopiedAndWritten) {
   const auto first = list_of("A", "10.0.0.1");
   const auto second = list_of("B", "10.0.0.2");
   write_bytes(hosts, "original");
-  const ino_t inode = inode_of(hosts);
 
   EXPECT_EQ(apply(first), true);
   EXPECT_EQ(read_bytes(backup), "original");
   EXPECT_EQ(apply(second), true);
   EXPECT_EQ(read_bytes(backup), parser::render_hosts(first));
   EXPECT_EQ(read_bytes(hosts), parser::render_hosts(second));
-  EXPECT_EQ(inode_of(hosts), inode);
 
   write_bytes(backup, "untouched");
   EXPECT_EQ(apply(second), false);
@@ -80,7 +74,7 @@ TEST_F(HostsFile, LinksStayLinks) {
 
 TEST_F(HostsFile, EmptyPathFailsOnReadAndWrite) {
   EXPECT_EQ(load_hosts_file(std::string(), "/elsewhere").error().display(), "Failed to read hosts file: Hosts file not found: ");
-  const auto failed = apply_hosts(list_of("A", "1.1.1.1"), "", write_lock);
+  const auto failed = apply(list_of("A", "1.1.1.1"), "");
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().kind(), model::HostsError::Kind::WriteHostsFile);
   EXPECT_EQ(failed.error().detail(), ": No such file or directory (os error 2)");
@@ -110,7 +104,7 @@ TEST_F(HostsFile, FailuresBeforeTheWriteLeaveTheFileAlone) {
   EXPECT_EQ(read_bytes(hosts), "fine");
 
   const std::string nowhere = (dir / "missing" / "hosts").string();
-  EXPECT_EQ(apply_hosts(list_of("A", "1.1.1.1"), nowhere, write_lock).error().display(),
+  EXPECT_EQ(apply(list_of("A", "1.1.1.1"), nowhere).error().display(),
             "Failed to write hosts file: " + nowhere + ": No such file or directory (os error 2)");
 }
 

@@ -32,6 +32,7 @@ model::HostsResult<std::string> create_backup(AppState& state) {
   auto folder = backups_dir(state.paths());
   if (!folder) return std::unexpected(std::move(folder.error()));
   const auto target = *folder / ("hosts_" + made_at + ".bak");
+  // Through a temporary file and a rename: a failed copy leaves no cut backup behind.
   if (auto copied = platform::copy_file_content(state.paths().system_hosts_path, target); !copied) {
     return std::unexpected(HostsError::write_hosts_file("Backup failed: " + copied.error().text()));
   }
@@ -75,7 +76,7 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
   if (!content) return restore_failed(content.error());
   {
     std::lock_guard hold(state.hosts_write_lock());
-    if (auto written = platform::write_file_in_place(paths.system_hosts_path, *content); !written) {
+    if (auto written = platform::replace_file(paths.system_hosts_path, *content, paths.data_dir()); !written) {
       return restore_failed(written.error());
     }
   }

@@ -53,7 +53,7 @@ model::HostsResult<Groups> activate_group(AppState& state, std::string group_id)
     (*found)->updated_at = model::Timestamp::now();
 
     // Applied before replying: the page marks its view saved on this reply.
-    const auto applied = storage::apply_hosts(*groups, hosts_path, state.hosts_write_lock());
+    const auto applied = storage::apply_hosts(*groups, hosts_path, state.paths().data_dir(), state.hosts_write_lock());
     if (!applied) {
       before.restore(*groups);
       return std::unexpected(applied.error());

@@ -20,7 +20,7 @@ model::HostsResult<void> write_hosts_file(AppState& state) {
     return std::pair{config->hosts_path, config->flush_dns_on_save};
   }();
 
-  const auto applied = storage::apply_hosts(switched_on, hosts_path, state.hosts_write_lock());
+  const auto applied = storage::apply_hosts(switched_on, hosts_path, state.paths().data_dir(), state.hosts_write_lock());
   if (!applied) return std::unexpected(applied.error());
   if (*applied && flush_on_save) (void)flush_dns();
   return {};
