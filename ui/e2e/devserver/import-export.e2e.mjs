@@ -58,6 +58,7 @@ test('import: blanks do nothing, cancelling keeps the fields, a success makes th
   assert.deepEqual(problems, []);
   await close();
 });
+
 test('export shows the selected group as text and Copy puts it on the clipboard', async () => {
   const { page, problems, close } = await openPage(session);
   await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: session.origin });
@@ -76,6 +77,26 @@ test('export shows the selected group as text and Copy puts it on the clipboard'
   await dialog.getByRole('button', { name: 'Copied' }).waitFor();
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), reply);
   await dialog.getByRole('button', { name: 'Copy' }).waitFor({ timeout: 5000 });
+
+  // Another group's export: the previous text stays, under the loading overlay, until it arrives.
+  await page.keyboard.press('Escape');
+  await dialog.waitFor({ state: 'hidden' });
+  await page.locator('.group-item', { hasText: 'System' }).click();
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route('**/invoke/export_group', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.getByRole('button', { name: 'Export', exact: true }).click();
+  await dialog.locator('.el-loading-mask').waitFor();
+  assert.equal(await area.inputValue(), reply);
+  const systemExported = nextAnswer(page, 'export_group');
+  release();
+  const systemText = await (await systemExported).json();
+  assert.match(systemText, /localhost/);
+  await dialog.locator('.el-loading-mask').waitFor({ state: 'hidden' });
+  assert.equal(await area.inputValue(), systemText);
   assert.deepEqual(problems, []);
   await close();
 });
