@@ -432,7 +432,38 @@ def scenario_entry_table(desktop, args):
     print("entry table: drawn, host names in the page, a switched-off entry saved with Ctrl+S")
 
 
+def copy_page_text(window):
+    """The page's text as a user copies it: select everything, copy, read the X clipboard."""
+    click_page(window, 600, 500)
+    run("xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+c")
+    return run("xclip", "-o", "-selection", "clipboard", check_rc=False)
+
+
+def pixel(shot, x, y):
+    return run("/usr/bin/convert", shot, "-crop", f"1x1+{x}+{y}", "-format", "%[pixel:p]", "info:").strip()
+
+
+def scenario_frame(desktop, args):
+    """The whole frame is drawn, and the sidebar lists the groups of the bind-mounted /etc/hosts."""
+    with open("/etc/hosts", "w") as hosts:
+        hosts.write(FAKE_HOSTS + "# @group Work\n10.1.1.1 work.test\n# @end\n# @group Ads\n0.0.0.0 ads.test\n# @end\n")
+    desktop.install(args[0])
+    desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    # Toolbar, sidebar (each group's name and entry count, in the file's order), status bar.
+    frame = re.compile(r"^工具\s+分组\s+System\s+2\s+Work\s+1\s+Ads\s+1\s.*2 / 4 条记录已启用\s+已保存$", re.S)
+    wait_for("the frame and the groups in the page's text", lambda: frame.match(copy_page_text(window)), timeout=15)
+    # The selected group's row (the first, 220 px wide below the 76 px of title bar, toolbar and
+    # sidebar header) in the kit's primary colour: the styles are applied, not only the text.
+    shot = os.path.join(desktop.work, "frame.png")
+    run("/usr/bin/import", "-window", window, shot)
+    check(pixel(shot, 150, 129) == "srgb(64,158,255)", f"the selected row is {pixel(shot, 150, 129)}")
+    print("frame: title bar, toolbar, sidebar with the hosts file's groups, status bar")
+
+
 SCENARIOS = {
+    "frame": scenario_frame,
     "window": scenario_window,
     "close_and_return": scenario_close_and_return,
     "tray": scenario_tray,
