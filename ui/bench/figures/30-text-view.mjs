@@ -91,6 +91,19 @@ async function saveRoundTrip(page) {
   }, UNSAVED_TEXTS);
 }
 
+/**
+ * Returns once the page's start-up has ended with its update check: on a slow start the page
+ * makes a second load of all groups, whose reply it may still be taking in after the first.
+ */
+async function startupEnded(page) {
+  await page.waitForFunction(
+    () => performance.getEntriesByType('resource').some((entry) => entry.name.endsWith('/invoke/check_update')),
+    null,
+    { polling: 100, timeout: 60000 },
+  );
+  await page.evaluate(() => window.benchPainted());
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -101,6 +114,7 @@ export async function measure({ openStartedPage, report }, { tableLabel = 'шбица
   const { page, context } = await openStartedPage();
   await page.getByText(textLabel, { exact: true }).waitFor();
   await installHelpers(page);
+  await startupEnded(page);
   const first = await openTextView(page, textLabel);
   report('text_view_first_open_ms', first.total, 'ms', '<= 1500, the editor code loaded on the way');
   report('text_view_editor_code_download_ms', first.download, 'ms', 'part of the first open');
