@@ -25,7 +25,7 @@ void assemble_app(shell::Builder& builder, AppParts parts) {
       .plugin(shell::GlobalShortcut(on_global_shortcut))
       .setup(setup_app)
       .on_window_event(handle_window_event)
-      .invoke_handler(make_command_handler(std::move(parts.update_service), std::move(parts.first_command_trace)));
+      .invoke_handler(make_command_handler(std::move(parts.update_service), std::move(parts.command_trace)));
 }
 
 }  // namespace pelko::lib

@@ -14,7 +14,7 @@ struct AppParts {
   storage::AppPaths paths;
   model::AppConfig config;  // as loaded at start
   features::update::ServiceSettings update_service;
-  std::optional<std::filesystem::path> first_command_trace;  // see make_command_handler
+  std::optional<std::filesystem::path> command_trace;  // see make_command_handler
 };
 
 // Registers, in this order: the single-instance guard, the managed state, the key-value store,

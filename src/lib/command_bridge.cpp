@@ -10,14 +10,15 @@
 namespace pelko::lib {
 namespace {
 
-void write_trace(const std::filesystem::path& file) {
+void append_trace(const std::filesystem::path& file, std::string_view command) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::ofstream(file, std::ios::trunc) << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << "\n";
+  std::ofstream(file, std::ios::app) << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << " "
+                                     << command << "\n";
 }
 
 struct Bridge {
   features::update::ServiceSettings update_service;
-  std::optional<std::filesystem::path> first_command_trace;
+  std::optional<std::filesystem::path> command_trace;
   // Made on the first call: the handle needs the running application. It lives as long as the
   // shell keeps the handler, past every task of the async runtime.
   std::unique_ptr<ShellAppHandle> handle;
@@ -26,13 +27,10 @@ struct Bridge {
 }  // namespace
 
 shell::CommandHandler make_command_handler(features::update::ServiceSettings update_service,
-                                           std::optional<std::filesystem::path> first_command_trace) {
-  auto bridge = std::make_shared<Bridge>(Bridge{std::move(update_service), std::move(first_command_trace), nullptr});
+                                           std::optional<std::filesystem::path> command_trace) {
+  auto bridge = std::make_shared<Bridge>(Bridge{std::move(update_service), std::move(command_trace), nullptr});
   return [bridge](shell::CommandCall& call, shell::App& app) {
-    if (bridge->first_command_trace) {
-      write_trace(*bridge->first_command_trace);
-      bridge->first_command_trace.reset();
-    }
+    if (bridge->command_trace) append_trace(*bridge->command_trace, call.name);
     if (!bridge->handle) bridge->handle = std::make_unique<ShellAppHandle>(app, bridge->update_service);
     Invocation invocation{std::move(call.name), std::move(call.args), std::move(call.reply), *bridge->handle};
     if (invoke_handler(invocation)) return true;

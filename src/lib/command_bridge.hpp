@@ -9,9 +9,9 @@
 namespace pelko::lib {
 
 // Carries the page's calls from the shell to the program's dispatcher; a name it does not know
-// goes back to the shell untouched. With `first_command_trace`, the wall-clock time of the first
-// call (nanoseconds since the epoch) is written to that file, for the start-up benchmark.
+// goes back to the shell untouched. With `command_trace`, each call appends a line to that file:
+// the wall-clock time it arrived (nanoseconds since the epoch) and its name, for the start-up benchmark.
 shell::CommandHandler make_command_handler(features::update::ServiceSettings update_service,
-                                           std::optional<std::filesystem::path> first_command_trace);
+                                           std::optional<std::filesystem::path> command_trace);
 
 }  // namespace pelko::lib

@@ -15,10 +15,10 @@ namespace pelko::lib {
 namespace {
 
 // Set only by the start-up benchmark.
-constexpr const char* first_command_trace_variable = "PELKO_TRACE_FIRST_COMMAND";
+constexpr const char* command_trace_variable = "PELKO_TRACE_COMMANDS";
 
-std::optional<std::filesystem::path> first_command_trace() {
-  auto file = platform::process_environment(first_command_trace_variable);
+std::optional<std::filesystem::path> command_trace() {
+  auto file = platform::process_environment(command_trace_variable);
   if (!file || file->empty()) return std::nullopt;
   return std::filesystem::path(*file);
 }
@@ -33,7 +33,7 @@ void run() {
   shell::Builder builder;
   assemble_app(builder, AppParts{std::move(paths), std::move(config),
                                  features::update::service_settings_from_build(platform::process_environment),
-                                 first_command_trace()});
+                                 command_trace()});
 
   auto context = build_context_on_manifest_thread(shell::AssetSet{embedded::pelko_page_assets(), {}, {}});
 
