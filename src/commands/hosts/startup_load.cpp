@@ -79,9 +79,7 @@ void switch_on_only(Groups& groups, std::string_view id) {
   for (auto& group : groups) group.enabled = group.id == id;
 }
 
-}  // namespace
-
-HostsResult<Groups> read_hosts_file(AppState& state) {
+HostsResult<Groups> load_groups(AppState& state) {
   const storage::AppPaths& paths = state.paths();
   const auto [hosts_path, active_id] = [&] {
     auto config = state.config().lock();
@@ -118,8 +116,25 @@ HostsResult<Groups> read_hosts_file(AppState& state) {
     if (auto saved = storage::save_manifest(paths, *working); !saved) return std::unexpected(std::move(saved.error()));
   }
 
-  *state.groups().lock() = model::copy_groups(*working);
   return working;
+}
+
+}  // namespace
+
+HostsResult<void> read_hosts_file_into(AppState& state, const std::function<void(const Groups&)>& use) {
+  auto loaded = load_groups(state);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  auto groups = state.groups().lock();
+  *groups = std::move(*loaded);
+  use(*groups);
+  return {};
+}
+
+HostsResult<Groups> read_hosts_file(AppState& state) {
+  Groups copy;
+  auto loaded = read_hosts_file_into(state, [&](const Groups& groups) { copy = model::copy_groups(groups); });
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  return copy;
 }
 
 }  // namespace pelko::commands::hosts

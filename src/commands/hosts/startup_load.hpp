@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "commands/hosts/app_state.hpp"
@@ -14,5 +15,10 @@ namespace pelko::commands::hosts {
 // leaves only the active group switched on. The list in memory is replaced
 // only when every write has succeeded.
 model::HostsResult<std::vector<model::HostGroup>> read_hosts_file(AppState& state);
+
+// The same load, handing `use` the new list as the state holds it, under the group-list lock,
+// instead of returning a copy: the reply of a blocklist is written without a second list.
+model::HostsResult<void> read_hosts_file_into(AppState& state,
+                                              const std::function<void(const std::vector<model::HostGroup>&)>& use);
 
 }  // namespace pelko::commands::hosts

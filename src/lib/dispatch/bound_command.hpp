@@ -33,8 +33,8 @@ Command bound_command(std::string_view name, Fn fn, Params... params) {
                    }
                    // The arguments taken by value (a whole hosts text on import) end with the
                    // call, before the reply is written.
-                   const auto result = std::apply([&](auto&... bound) { return fn(detail::unwrap(bound)...); }, values);
-                   call.reply(to_reply(result));
+                   auto result = std::apply([&](auto&... bound) { return fn(detail::unwrap(bound)...); }, values);
+                   call.reply(to_reply(std::move(result)));
                  }};
 }
 

@@ -12,6 +12,9 @@ namespace pelko::lib {
 
 inline Reply error_reply(std::string text) { return std::unexpected(nlohmann::json(std::move(text))); }
 
+// A reply the command wrote itself.
+inline Reply to_reply(Reply&& reply) { return std::move(reply); }
+
 inline Reply to_reply(const model::HostsResult<void>& result) {
   if (!result) return error_reply(result.error().display());
   return std::string("null");

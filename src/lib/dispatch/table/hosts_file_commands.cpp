@@ -7,13 +7,27 @@
 #include "lib/dispatch/table/command_lists.hpp"
 
 namespace pelko::lib::table {
+namespace {
+
+// Written from the list as the state keeps it: a copy of a blocklist-sized list for the reply
+// would take as much memory, and as long, again.
+Reply read_hosts_file(commands::hosts::AppState& state) {
+  std::string reply;
+  auto loaded = commands::hosts::read_hosts_file_into(state, [&](const std::vector<model::HostGroup>& groups) {
+    reply = model::to_json(groups, model::json::Style::Compact);
+  });
+  if (!loaded) return error_reply(loaded.error().display());
+  return reply;
+}
+
+}  // namespace
 
 std::vector<Command> hosts_file_commands() {
   namespace hosts = commands::hosts;
   // The backup commands take the state although the page sends none of it:
   // it tells them where the backups folder and the system hosts file are.
   return {
-      bound_command("read_hosts_file", hosts::read_hosts_file, state),
+      bound_command("read_hosts_file", read_hosts_file, state),
       bound_command("get_groups", hosts::get_groups, state),
       bound_command("activate_group", hosts::activate_group, state, key<std::string>("groupId")),
       bound_command("delete_group", hosts::delete_group, state, key<std::string>("groupId")),
