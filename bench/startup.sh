@@ -1,25 +1,43 @@
 #!/usr/bin/env bash
 # Start-up benchmark of the desktop program (run on demand; not a test).
 #
-# For each of N starts (default 10) with an empty store in a fresh folder: the time from launch
-# to the page's first command reaching the dispatcher, and the sum of the proportional set size
-# (PSS) of the program's processes (its own and WebKit's helpers) once the start-up has settled.
-# Prints every run and the medians. Targets: start-up <= 800 ms, PSS <= 200 MB.
+# Three stores, N starts each (default 5), every start in a fresh folder:
+#   empty      an empty store; /etc/hosts is a copy of this machine's
+#   blocklist  an empty store; /etc/hosts is the 1,000,000-line blocklist (870,000 entries), so
+#              the first read seeds the store from it; "blocklist-again" starts once more on the
+#              store that the first start wrote
+#   store      10 groups of 100,000 entries (make-large-store), the first one applied to the
+#              configured hosts file
+# For each start: the time from launch to the page's first command reaching the dispatcher, the
+# time until the page holds the groups (its next call, the unforced update check, is made the
+# moment the groups are in its store), and the sum of the proportional set size (PSS) of the
+# program's processes (its own and WebKit's helpers) once the start has settled.
+# Prints every start and the medians beside the targets:
+#   empty: first command <= 800 ms, PSS <= 200 MB
+#   blocklist: groups held <= 3000 ms, PSS <= 700 MB; store: groups held <= 2500 ms, PSS <= 600 MB
 #
-# The program writes the moment of its first command (nanoseconds since the epoch) to the file
-# named by PELKO_TRACE_FIRST_COMMAND; it reads that variable only when it is set.
+# The program appends one line per command (nanoseconds since the epoch, then the name) to the
+# file named by PELKO_TRACE_COMMANDS; it reads that variable only when it is set.
 #
-# usage: bench/startup.sh [build/release/pelko-hosts] [runs]
-# Runs in private mount and network namespaces (root), with /etc/hosts bind-mounted from a
-# temporary copy, under its own Xvfb; the OS file cache stays warm between starts.
+# usage: bench/startup.sh [build/release/pelko-hosts] [runs] [scenario...]
+# Needs the benchmark tools built beside the program (build/release/bench). Runs in private mount
+# and network namespaces (root), with /etc/hosts bind-mounted from a temporary file, under its
+# own Xvfb; the OS file cache stays warm between starts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 executable=$(realpath "${1:-$root/build/release/pelko-hosts}")
-runs=${2:-10}
+runs=${2:-5}
+shift $(($# < 2 ? $# : 2))
+scenarios=("$@")
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(empty blocklist store)
+tools=$(dirname "$executable")/bench
 
 if [ -z "${PELKO_BENCH_INNER:-}" ]; then
   [ -x "$executable" ] || { echo "no program at $executable; build it first (scripts/run builds it)" >&2; exit 1; }
-  exec unshare -m -n dbus-run-session -- env PELKO_BENCH_INNER=1 bash "$0" "$executable" "$runs"
+  for tool in make-blocklist make-large-store; do
+    [ -x "$tools/$tool" ] || { echo "no $tool in $tools; build the benchmarks first" >&2; exit 1; }
+  done
+  exec unshare -m -n dbus-run-session -- env PELKO_BENCH_INNER=1 bash "$0" "$executable" "$runs" "${scenarios[@]}"
 fi
 
 work=$(mktemp -d)
@@ -28,11 +46,13 @@ program_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill -- -"$program_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  umount /etc/hosts 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-cp /etc/hosts "$work/hosts"
+cp /etc/hosts "$work/machine-hosts"
+: > "$work/hosts"
 mount --bind "$work/hosts" /etc/hosts
 exec 3> "$work/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null &
@@ -69,28 +89,65 @@ pause() { read -r -t "$1" -u "$pause_fd" || true; }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-: > "$work/startup_ms"
-: > "$work/pss_kib"
-for run in $(seq "$runs"); do
-  app="$work/run$run"
-  mkdir -p "$app"
+# The arrival time of the first call named $2 in trace $1 (any call without $2), or nothing.
+arrival() { awk -v name="${2:-}" 'name == "" || $2 == name {print $1; exit}' "$1" 2>/dev/null || true; }
+
+# Starts the program in folder $1 and records the start's figures under scenario $2.
+start_once() {
+  local app=$1 scenario=$2 trace="$1/commands" start first held pss
   cp "$executable" "$app/pelko-hosts"
+  rm -f "$trace"
   start=${EPOCHREALTIME/./}000
-  PELKO_TRACE_FIRST_COMMAND="$app/first-command" setsid "$app/pelko-hosts" > "$app/output.log" 2>&1 &
+  PELKO_TRACE_COMMANDS="$trace" setsid "$app/pelko-hosts" > "$app/output.log" 2>&1 &
   program_pid=$!
-  for _ in $(seq 300); do [ -s "$app/first-command" ] && break; pause 0.01; done
-  [ -s "$app/first-command" ] || { echo "run $run: no command reached the dispatcher" >&2; cat "$app/output.log" >&2; exit 1; }
-  startup_ms=$(( ($(cat "$app/first-command") - start) / 1000000 ))
-  # Settled: the start-up's store exists and the page has had a moment to finish its work.
-  for _ in $(seq 100); do [ -f "$app/data/manifest.json" ] && break; pause 0.05; done
-  pause 2
+  for _ in $(seq 6000); do [ -n "$(arrival "$trace" check_update)" ] && break; pause 0.01; done
+  first=$(arrival "$trace")
+  held=$(arrival "$trace" check_update)
+  [ -n "$held" ] || { echo "$scenario: the page never held the groups" >&2; cat "$app/output.log" >&2; exit 1; }
+  # Settled: the page has had a moment to draw the groups and collect what it no longer needs.
+  pause 3
   pss=$(pss_kib "$program_pid")
-  echo "run $run: first command after ${startup_ms} ms, PSS $((pss / 1024)) MB"
-  echo "$startup_ms" >> "$work/startup_ms"
-  echo "$pss" >> "$work/pss_kib"
+  echo "$scenario: first command after $(((first - start) / 1000000)) ms, groups held after $(((held - start) / 1000000)) ms, PSS $((pss / 1024)) MB"
+  echo "$(((first - start) / 1000000)) $(((held - start) / 1000000)) $pss" >> "$work/$scenario.figures"
   kill -- -"$program_pid"
   wait "$program_pid" 2>/dev/null || true
   program_pid=
+}
+
+# Each start of scenario $1 gets a fresh folder, prepared by `prepare_$1 FOLDER`.
+prepare_empty() { cp "$work/machine-hosts" "$work/hosts"; }
+prepare_blocklist() {
+  [ -f "$work/blocklist.hosts" ] || "$tools/make-blocklist" "$work/blocklist.hosts"
+  cp "$work/blocklist.hosts" "$work/hosts"
+}
+prepare_store() { "$tools/make-large-store" "$1" "$1/hosts"; }
+
+# " (target <= $1 $2)" when there is a target.
+target() { [ -z "$1" ] || echo " (target <= $1 $2)"; }
+
+# Medians of scenario $1 beside its targets for the first command ($2), groups held ($3), PSS ($4).
+summary() {
+  local file="$work/$1.figures"
+  [ -f "$file" ] || return 0
+  echo "$1: median first command $(cut -d' ' -f1 "$file" | median) ms$(target "$2" ms)," \
+    "groups held $(cut -d' ' -f2 "$file" | median) ms$(target "$3" ms)," \
+    "PSS $(( $(cut -d' ' -f3 "$file" | median | cut -d. -f1) / 1024 )) MB$(target "$4" MB)"
+}
+
+for scenario in "${scenarios[@]}"; do
+  for run in $(seq "$runs"); do
+    app="$work/$scenario-$run"
+    mkdir -p "$app"
+    "prepare_$scenario" "$app"
+    start_once "$app" "$scenario"
+    # The blocklist's first start seeded the store: start once more on it.
+    [ "$scenario" = blocklist ] && start_once "$app" blocklist-again
+    rm -rf "$app"
+  done
 done
-echo "median start-up to the first command: $(median < "$work/startup_ms") ms (target <= 800 ms)"
-echo "median PSS of the program's processes: $(( $(median < "$work/pss_kib" | cut -d. -f1) / 1024 )) MB (target <= 200 MB)"
+
+echo
+summary empty 800 "" 200
+summary blocklist "" 3000 700
+summary blocklist-again "" 3000 700
+summary store "" 2500 600
