@@ -90,6 +90,8 @@ scenario('selects on a click and activates from the radio, which rewrites the sy
 scenario('creates, renames and deletes a group, each landing in the manifest', async (page) => {
   await page.locator('.app-sidebar__header').getByRole('button', { name: '+' }).click();
   const dialog = page.getByRole('dialog', { name: '新建分组' });
+  // The kit's own texts are Chinese.
+  await dialog.getByRole('button', { name: '关闭此对话框' }).waitFor();
   await dialog.getByPlaceholder('分组名称...').fill('  Staging  ');
   const added = nextAnswer(page, 'add_group');
   await dialog.getByPlaceholder('分组名称...').press('Enter');
