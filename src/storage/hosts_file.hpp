@@ -10,8 +10,18 @@
 
 #include "model/host_group.hpp"
 #include "model/hosts_error.hpp"
+#include "platform/files.hpp"
 
 namespace pelko::storage {
+
+// The bytes of the hosts file at `path` and the text that is parsed from them
+// (the bytes without a leading byte-order mark). Anything but a regular file
+// is refused without blocking; the bytes must be UTF-8.
+struct HostsText {
+  std::string bytes;
+  std::string_view text() const;
+};
+platform::IoResult<HostsText> read_hosts_text(const std::string& path);
 
 // Parses the hosts file at `path`, or at `system_hosts_path` when no path is given.
 // Errors: "Hosts file not found: {path}", "{path}: {system text}", and parse_hosts' own.

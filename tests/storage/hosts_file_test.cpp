@@ -80,13 +80,14 @@ TEST_F(HostsFile, EmptyPathFailsOnReadAndWrite) {
   EXPECT_EQ(failed.error().detail(), ": No such file or directory (os error 2)");
 }
 
-TEST_F(HostsFile, ByteOrderMarkIsReadAndReplaced) {
+TEST_F(HostsFile, ByteOrderMarkIsSkippedOnReadAndDroppedOnWrite) {
   write_bytes(hosts, "\xEF\xBB\xBF" "127.0.0.1 first\n10.0.0.1 second");
   const auto groups = load_hosts_file(hosts, "").value();
-  // The mark stays part of the first line, which therefore names no plain address.
-  for (const auto& entry : groups.at(0).entries) EXPECT_NE(std::string(entry.ip()), "127.0.0.1");
-  EXPECT_EQ(std::string(groups[0].entries.back().hostname()), "second");
+  ASSERT_EQ(groups.at(0).entries.size(), 2u);
+  EXPECT_EQ(std::string(groups[0].entries[0].ip()), "127.0.0.1");
+  EXPECT_EQ(std::string(groups[0].entries[0].hostname()), "first");
   ASSERT_EQ(apply(groups), true);
+  EXPECT_EQ(read_bytes(hosts), parser::render_hosts(groups));
   EXPECT_EQ(read_bytes(backup), "\xEF\xBB\xBF" "127.0.0.1 first\n10.0.0.1 second");
 }
 

@@ -7,7 +7,6 @@
 #include "commands/hosts/lookup.hpp"
 #include "commands/hosts/rebuilt_list.hpp"
 #include "parser/hosts_parser.hpp"
-#include "platform/files.hpp"
 #include "storage/group_store.hpp"
 #include "storage/hosts_file.hpp"
 
@@ -63,9 +62,9 @@ std::string enabled_text(const std::vector<model::HostEntry>& entries) {
 // cannot be read or parsed leaves the group as it is.
 HostsResult<void> reconcile_with_hosts_file(const storage::AppPaths& paths, const std::string& hosts_path,
                                             model::HostGroup& active, const Groups& working) {
-  auto text = platform::read_text_file(hosts_path);
-  if (!text) return {};
-  auto parsed = parser::parse_hosts(*text);
+  auto read = storage::read_hosts_text(hosts_path);
+  if (!read) return {};
+  auto parsed = parser::parse_hosts(read->text());
   if (!parsed) return {};
   auto file_entries = parser::flatten_entries(std::move(*parsed));
   if (enabled_text(file_entries) == enabled_text(active.entries)) return {};
