@@ -40,6 +40,14 @@ bool used_by_other(const std::vector<HostGroup>& groups, const HostGroup* self, 
   });
 }
 
+model::HostsResult<std::vector<model::GroupMeta>> read_manifest(const AppPaths& paths) {
+  auto text = platform::read_text_file(manifest_path(paths));
+  if (!text) return std::unexpected(HostsError::read_hosts_file("Read manifest.json: " + text.error().text()));
+  auto metas = model::read_group_metas(*text);
+  if (!metas) return std::unexpected(HostsError::parse_hosts_file("Parse manifest.json: " + metas.error().describe(*text)));
+  return std::move(*metas);
+}
+
 model::HostsResult<std::vector<model::HostEntry>> read_entries(const AppPaths& paths, const HostGroup& group) {
   if (!group_file_exists(paths, group)) return std::vector<model::HostEntry>{};
   auto text = platform::read_text_file(group_file_path(paths, group));
@@ -66,7 +74,14 @@ std::filesystem::path group_file_path(const AppPaths& paths, const HostGroup& gr
 
 bool manifest_exists(const AppPaths& paths) { return platform::path_exists(manifest_path(paths)); }
 
+model::HostsResult<void> check_manifest_readable(const AppPaths& paths) {
+  if (!manifest_exists(paths)) return {};
+  if (auto metas = read_manifest(paths); !metas) return std::unexpected(std::move(metas.error()));
+  return {};
+}
+
 model::HostsResult<void> save_manifest(const AppPaths& paths, const std::vector<HostGroup>& groups) {
+  if (auto readable = check_manifest_readable(paths); !readable) return readable;
   if (auto folder = ensure_data_dir(paths); !folder) return folder;
   // The pretty writer cannot fail: every record field has a JSON form.
   const std::string text = model::to_json(model::to_group_metas(groups), model::json::Style::Pretty);
@@ -77,6 +92,7 @@ model::HostsResult<void> save_manifest(const AppPaths& paths, const std::vector<
 }
 
 model::HostsResult<void> write_group_file(const AppPaths& paths, const HostGroup& group) {
+  if (auto readable = check_manifest_readable(paths); !readable) return readable;
   if (auto folder = ensure_data_dir(paths); !folder) return folder;
   const std::string file_name = group_file_name(group);
   if (!is_usable_file_name(file_name)) {
@@ -92,6 +108,7 @@ model::HostsResult<void> write_group_file(const AppPaths& paths, const HostGroup
 model::HostsResult<void> delete_group_file(const AppPaths& paths, const HostGroup& removed,
                                            const std::vector<HostGroup>& remaining) {
   if (!group_file_exists(paths, removed) || used_by_other(remaining, &removed, group_file_name(removed))) return {};
+  if (auto readable = check_manifest_readable(paths); !readable) return readable;
   if (auto deleted = platform::remove_file(group_file_path(paths, removed)); !deleted) {
     return std::unexpected(HostsError::write_hosts_file(file_message("Delete", removed.name, deleted.error())));
   }
@@ -104,6 +121,7 @@ model::HostsResult<void> rename_group_file(const AppPaths& paths, const std::vec
   const std::string old_file = group_file_name(before);
   const std::string new_file = group_file_name(renamed);
   if (!group_file_exists(paths, before) || old_file == new_file) return {};
+  if (auto readable = check_manifest_readable(paths); !readable) return readable;
   const auto failure = [&](const platform::IoError& error) {
     return std::unexpected(HostsError::write_hosts_file("Rename " + before.name + ".hosts \u2192 " + renamed.name +
                                                         ".hosts: " + error.text()));
@@ -121,10 +139,8 @@ model::HostsResult<void> rename_group_file(const AppPaths& paths, const std::vec
 
 model::HostsResult<std::optional<std::vector<HostGroup>>> load_groups(const AppPaths& paths) {
   if (!manifest_exists(paths)) return std::optional<std::vector<HostGroup>>();
-  auto text = platform::read_text_file(manifest_path(paths));
-  if (!text) return std::unexpected(HostsError::read_hosts_file("Read manifest.json: " + text.error().text()));
-  auto metas = model::read_group_metas(*text);
-  if (!metas) return std::unexpected(HostsError::parse_hosts_file("Parse manifest.json: " + metas.error().describe(*text)));
+  auto metas = read_manifest(paths);
+  if (!metas) return std::unexpected(std::move(metas.error()));
 
   std::vector<HostGroup> groups;
   groups.reserve(metas->size());

@@ -25,6 +25,12 @@ std::filesystem::path group_file_path(const AppPaths& paths, const model::HostGr
 
 bool manifest_exists(const AppPaths& paths);
 
+// Whether the store may be written: a manifest that exists but cannot be read
+// would be replaced by a list that lacks its groups, so every write below
+// refuses with the load's error ("Read manifest.json: {}", "Parse manifest.json: {}")
+// and writes nothing while it stands.
+model::HostsResult<void> check_manifest_readable(const AppPaths& paths);
+
 // Writes the list's GroupMeta records as manifest.json, whole. Error: "Write manifest.json: {}".
 model::HostsResult<void> save_manifest(const AppPaths& paths, const std::vector<model::HostGroup>& groups);
 

@@ -163,9 +163,11 @@ TEST_F(GroupStore, WriteFailuresNameTheGroupAndTheCause) {
   EXPECT_EQ(write_group_file(paths, dev).error().display(), "Failed to write hosts file: Write Dev.hosts: Is a directory (os error 21)");
   EXPECT_EQ(delete_group_file(paths, dev, {}).error().display(),
             "Failed to write hosts file: Delete Dev.hosts: Is a directory (os error 21)");
+  // A manifest that cannot be loaded stops every write with the load's error.
   std::filesystem::create_directories(paths.data_dir() / "manifest.json" / "inside");
   EXPECT_EQ(save_manifest(paths, {dev}).error().display(),
-            "Failed to write hosts file: Write manifest.json: Is a directory (os error 21)");
+            "Failed to read hosts file: Read manifest.json: Is a directory (os error 21)");
+  std::filesystem::remove_all(paths.data_dir() / "manifest.json");
 
   HostGroup renamed = dev;
   renamed.name = "Prod";

@@ -8,6 +8,7 @@
 #include "platform/file_status.hpp"
 #include "platform/local_time.hpp"
 #include "platform/lossy_utf8.hpp"
+#include "storage/group_store.hpp"
 #include "storage/hosts_file.hpp"
 
 namespace pelko::commands::hosts {
@@ -74,6 +75,8 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
   // Read without following a link, so that nothing but the backup itself is copied.
   const auto content = platform::read_regular_file(*accepted);
   if (!content) return restore_failed(content.error());
+  // The new list will replace the manifest: one that cannot be read would take every group with it.
+  if (auto readable = storage::check_manifest_readable(paths); !readable) return std::unexpected(readable.error());
   {
     std::lock_guard hold(state.hosts_write_lock());
     if (auto written = platform::replace_file(paths.system_hosts_path, *content, paths.data_dir()); !written) {

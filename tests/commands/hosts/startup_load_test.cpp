@@ -164,6 +164,28 @@ TEST_F(StartupLoad, AFailureLeavesTheListInMemoryAsItWas) {
   }
 }
 
+// A manifest that cannot be read must not be replaced by a list without its
+// groups: every command that writes the store refuses with the load's error.
+TEST_F(StartupLoad, AManifestThatCannotBeReadStopsEveryStoreWrite) {
+  const auto dev = group("Dev", {{"10.0.0.1", "a", ""}});
+  load({dev}, dev.id);
+  const std::string broken = manifest_text().insert(manifest_text().rfind('}') + 1, ",");
+  write_bytes(data_dir() / "manifest.json", broken);
+  std::filesystem::create_directories(backups());
+  write_bytes(backups() / "hosts_1.bak", "10.9.9.9 restored\n");
+  write_bytes(system_hosts(), "10.0.0.1 a\n");
+
+  const std::string load_error = error("read_hosts_file");
+  EXPECT_EQ(load_error.rfind("Failed to parse hosts file: Parse manifest.json: ", 0), 0u) << load_error;
+  EXPECT_EQ(error("add_group", {{"name", "New"}}), load_error);
+  EXPECT_EQ(error("import_from_text", {{"text", "10.0.0.7 x"}, {"groupName", "Imported"}}), load_error);
+  EXPECT_EQ(error("restore_backup", {{"backupPath", (backups() / "hosts_1.bak").string()}}), load_error);
+  EXPECT_EQ(manifest_text(), broken);
+  EXPECT_EQ(read_bytes(system_hosts()), "10.0.0.1 a\n");
+  EXPECT_FALSE(std::filesystem::exists(data_dir() / "New.hosts"));
+  EXPECT_FALSE(std::filesystem::exists(data_dir() / "Imported.hosts"));
+}
+
 TEST_F(StartupLoad, GetGroupsRepliesTheListInMemory) {
   EXPECT_EQ(ok("get_groups"), json::array());
   const json loaded = load({group("A", {{"10.0.0.1", "a", ""}}), group("B", {})}, "");
