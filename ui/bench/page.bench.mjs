@@ -12,13 +12,10 @@
 // (a fresh page whose sidebar shows every group), `hostsStore(page)` (a handle on the page's
 // hosts store) and `report(name, value, unit, target)`.
 import { execFileSync } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
-import { mkdtemp, readdir, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launchChromium } from '../e2e/support/browser.mjs';
-import { required, startDevServer } from '../e2e/support/devserver.mjs';
+import { required, startSession } from '../e2e/support/devserver.mjs';
 
 const GROUPS = 10;
 const ENTRIES_PER_GROUP = 100000;
@@ -27,24 +24,13 @@ function report(name, value, unit, target) {
   console.log(`${name}=${Math.round(value * 10) / 10} ${unit} (target ${target})`);
 }
 
-const folder = await mkdtemp(join(tmpdir(), 'pelko-page-bench-'));
-const appDir = join(folder, 'app');
-const systemHosts = join(folder, 'hosts');
-execFileSync(required('PELKO_MAKE_LARGE_STORE'), [appDir, systemHosts], { stdio: 'inherit' });
-
-const token = randomBytes(16).toString('hex');
-const server = startDevServer([
-  '--app-dir', appDir,
-  '--system-hosts', systemHosts,
-  '--listen', '127.0.0.1:0',
-  '--token', token,
-  '--assets', required('PELKO_PAGE_DIST'),
-]);
-let browser;
+// The generator writes the store and its configuration before the server reads them.
+const session = await startSession({
+  prepare: ({ appDir, systemHosts }) =>
+    execFileSync(required('PELKO_MAKE_LARGE_STORE'), [appDir, systemHosts], { stdio: 'inherit' }),
+});
 try {
-  const origin = await server.origin;
-  browser = await launchChromium();
-  const session = { origin, address: `${origin}/?bridge=${token}`, browser, appDir, systemHosts };
+  const { browser } = session;
 
   async function openStartedPage() {
     const context = await browser.newContext({ viewport: { width: 1000, height: 680 } });
@@ -73,7 +59,5 @@ try {
     await measure(bench);
   }
 } finally {
-  await browser?.close();
-  await server.stop();
-  await rm(folder, { recursive: true, force: true });
+  await session.stop();
 }

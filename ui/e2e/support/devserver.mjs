@@ -76,10 +76,10 @@ export async function readJson(path) {
 /**
  * Starts a server on fresh folders: `hostsText` becomes the system hosts file, `config` (if
  * given; or a function of `{ appDir, systemHosts }` giving it) the app folder's config.json
- * before the server reads it. `extraArgs` go to the server,
- * `env` into its environment.
+ * before the server reads it. `prepare({ appDir, systemHosts })`, if given, runs after that and
+ * before the server starts. `extraArgs` go to the server, `env` into its environment.
  */
-export async function startSession({ hostsText = '127.0.0.1 localhost\n', config, extraArgs = [], env = {} } = {}) {
+export async function startSession({ hostsText = '127.0.0.1 localhost\n', config, prepare, extraArgs = [], env = {} } = {}) {
   const token = randomBytes(16).toString('hex');
   const appDir = await mkdtemp(join(tmpdir(), 'pelko-e2e-app-'));
   const systemDir = await mkdtemp(join(tmpdir(), 'pelko-e2e-system-'));
@@ -93,6 +93,7 @@ export async function startSession({ hostsText = '127.0.0.1 localhost\n', config
     const stored = typeof config === 'function' ? config({ appDir, systemHosts }) : config;
     await writeFile(join(appDir, 'config.json'), JSON.stringify(stored, null, 2));
   }
+  await prepare?.({ appDir, systemHosts });
   const server = startDevServer([
     '--app-dir', appDir,
     '--system-hosts', systemHosts,
