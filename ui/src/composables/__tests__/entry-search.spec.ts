@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { HostEntry } from '../../types/models';
-import { EntrySearch } from '../entry-search';
+import { filterEntries } from '../entry-search';
 
 const entry = (id: string, ip: string, hostname: string, comment = ''): HostEntry => ({
   id,
@@ -20,7 +20,7 @@ const ENTRIES = [
 
 const ids = (entries: readonly HostEntry[]) => entries.map((found) => found.id);
 
-describe('EntrySearch', () => {
+describe('filterEntries', () => {
   it.each([
     ['matches the IP', '10.0.0', ['b', 'd']],
     ['matches an IP in the middle', '.0.', ['a', 'b', 'd', 'e']],
@@ -33,17 +33,10 @@ describe('EntrySearch', () => {
     ['finds markup characters as text', '<b>', ['d']],
     ['finds nothing', 'nowhere', []],
   ])('%s', (_case, query, expected) => {
-    expect(ids(new EntrySearch().filter(ENTRIES, query))).toEqual(expected);
+    expect(ids(filterEntries(ENTRIES, query))).toEqual(expected);
   });
 
   it('gives back the list itself for an empty query', () => {
-    expect(new EntrySearch().filter(ENTRIES, '')).toBe(ENTRIES);
-  });
-
-  it('searches a replaced record by its new texts', () => {
-    const search = new EntrySearch();
-    expect(ids(search.filter(ENTRIES, 'renamed'))).toEqual([]);
-    const replaced = [ENTRIES[0]!, { ...ENTRIES[1]!, hostname: 'renamed.test' }];
-    expect(ids(search.filter(replaced, 'renamed'))).toEqual(['b']);
+    expect(filterEntries(ENTRIES, '')).toBe(ENTRIES);
   });
 });
