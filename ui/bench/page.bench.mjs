@@ -9,13 +9,13 @@
 // Prints one line per figure: `name=value unit (target)`. Each module of ./figures/ adds its
 // figures: it exports `measure(bench)`, and they run in file-name order on one server and one
 // browser. `bench` holds `session` (origin, address, browser, appDir, systemHosts), `openStartedPage()`
-// (a fresh page whose sidebar shows every group), `hostsStore(page)` (a handle on the page's
+// (a fresh page whose start-up has ended), `hostsStore(page)` (a handle on the page's
 // hosts store) and `report(name, value, unit, target)`.
 import { execFileSync } from 'node:child_process';
 import { readdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { required, startSession } from '../e2e/support/devserver.mjs';
+import { commandOf, required, startSession } from '../e2e/support/devserver.mjs';
 
 const GROUPS = 10;
 const ENTRIES_PER_GROUP = 100000;
@@ -35,6 +35,9 @@ try {
   async function openStartedPage() {
     const context = await browser.newContext({ viewport: { width: 1000, height: 680 } });
     const page = await context.newPage();
+    // The update check follows the last load try, and the server answers in order: once it is
+    // answered, no late load can replace the list under a figure.
+    const startupEnded = page.waitForResponse((response) => commandOf(response) === 'check_update', { timeout: 120000 });
     await page.goto(session.address);
     const shownAt = await page.waitForFunction(
       ({ groups, entries }) => {
@@ -42,9 +45,11 @@ try {
         return counts.length === groups && counts.every((count) => count === String(entries)) && performance.now();
       },
       { groups: GROUPS, entries: ENTRIES_PER_GROUP },
-      { polling: 'raf', timeout: 60000 },
+      { polling: 'raf', timeout: 120000 },
     );
-    return { page, context, startupMs: await shownAt.jsonValue() };
+    const startupMs = await shownAt.jsonValue();
+    await startupEnded;
+    return { page, context, startupMs };
   }
 
   /** The page's hosts store, reached through the mounted application's state container. */

@@ -30,6 +30,7 @@ function timeOneToggle(page, store) {
     });
     const start = performance.now();
     await hosts.toggleEntry(group.id, entry.id, !entry.enabled);
+    if (hosts.error !== null) throw new Error(`the toggle failed: ${hosts.error}`);
     const end = await updated;
     const [call] = performance.getEntriesByType('resource').filter((timing) => timing.name.endsWith('/invoke/toggle_entry'));
     return end - start - (call.responseEnd - call.startTime);

@@ -204,10 +204,10 @@ const listChanges: Record<string, ListChange> = {
     unsaved: true,
     untouched: 'A',
   },
-  reorderGroups: {
-    call: (s) => s.reorderGroups(['B', 'X', 'A']),
+  'reorderGroups with an unknown and a repeated id': {
+    call: (s) => s.reorderGroups(['B', 'X', 'A', 'B']),
     cmd: 'reorder_groups',
-    args: { groupIds: ['B', 'X', 'A'] },
+    args: { groupIds: ['B', 'X', 'A', 'B'] },
     reply: null,
     list: ['Beta:b1', 'Alpha*:a1,a2-'],
     selected: 'B',
