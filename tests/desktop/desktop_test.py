@@ -352,6 +352,23 @@ def native_question(window):
     run("xdotool", "windowactivate", "--sync", question)
 
 
+def click_until(window, what, points, done, reset=None, tries=4):
+    """Clicks the points in turn, each after the page's slide-in effects, until `done` holds.
+    The page's state is not visible from here: a try that a busy machine made too early is
+    undone by pressing `reset` (if any) and made again."""
+    for _ in range(tries):
+        for x, y in points:
+            click_page(window, x, y)
+            time.sleep(0.8)
+        try:
+            return wait_for(what, done, timeout=5)
+        except Failure:
+            if reset:
+                run("xdotool", "key", reset)
+                time.sleep(0.8)
+    raise Failure(f"timed out waiting for {what}")
+
+
 def scenario_backup_restore_question(desktop, args):
     """The backup drawer asks the native yes/no question before a restore: No keeps, Yes restores."""
     desktop.install(args[0], full_config("Alt+H"))
@@ -359,23 +376,17 @@ def scenario_backup_restore_question(desktop, args):
     window = main_window()
     wait_started(desktop)
     # Places in the English page at 1000 by 680: Tools, its Backup Manager item, the drawer's
-    # Create Backup button and the Restore button of the first backup. The sleeps let the
-    # menu and the drawer finish sliding in.
-    click_page(window, 44, 58)
-    time.sleep(0.5)
-    click_page(window, 86, 136)
-    time.sleep(0.8)
-    click_page(window, 924, 104)
+    # Create Backup button, then the Restore button of the first backup.
     backups = os.path.join(desktop.app_dir, "backups")
-    wait_for("the backup", lambda: os.path.isdir(backups) and os.listdir(backups))
+    click_until(window, "the backup", [(44, 58), (86, 136), (924, 104)],
+                lambda: os.path.isdir(backups) and os.listdir(backups), reset="Escape")
     changed = FAKE_HOSTS + "10.6.6.6 changed.invalid\n"
     with open("/etc/hosts", "w") as hosts:
         hosts.write(changed)
-    time.sleep(0.5)  # the list is drawn again after the backup
 
     # A declined question leaves the drawer open, so the second click finds Restore again.
     for answer, expected in (("alt+n", changed), ("alt+y", FAKE_HOSTS)):
-        click_page(window, 881, 162)
+        click_until(window, "the native question", [(881, 162)], lambda: question_of(window))
         native_question(window)
         run("xdotool", "key", "--clearmodifiers", answer)
         wait_for("the question to close", lambda: question_of(window) is None, timeout=10)
@@ -389,12 +400,10 @@ def scenario_export_copy(desktop, args):
     desktop.launch()
     window = main_window()
     wait_started(desktop)
-    # The entry table's Export button, then the dialog's Copy button once it has slid in.
-    click_page(window, 897, 104)
-    time.sleep(0.8)
-    click_page(window, 837, 300)
+    # The entry table's Export button, then the dialog's Copy button.
     clipboard = lambda: run("xclip", "-o", "-selection", "clipboard", check_rc=False)
-    copied = wait_for("the copied text on the clipboard", clipboard, timeout=10)
+    copied = click_until(window, "the copied text on the clipboard", [(897, 104), (837, 300)], clipboard,
+                         reset="Escape")
     check(copied == FAKE_HOSTS.rstrip("\n"), f"the clipboard holds {copied!r}")
     print("export copy: the group's text reached the X clipboard")
 
