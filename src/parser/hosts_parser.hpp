@@ -25,8 +25,9 @@ std::string render_hosts(const std::vector<model::HostGroup>& groups);
 std::string entry_line(const model::HostEntry& entry);
 void append_entry_line(std::string& out, const model::HostEntry& entry);
 
-// The lines of the switched-on entries, in order.
-std::vector<std::string> enabled_entry_lines(const std::vector<model::HostEntry>& entries);
+// Whether the switched-on lines of both lists, joined by line feeds, are the same text.
+// Compared piece by piece: a blocklist's text is never built for it.
+bool same_enabled_text(const std::vector<model::HostEntry>& a, const std::vector<model::HostEntry>& b);
 
 // One line per entry, "# " before a switched-off one, no line feed after the last.
 std::string render_entries(const std::vector<model::HostEntry>& entries);

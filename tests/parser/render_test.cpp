@@ -33,12 +33,32 @@ TEST(EntryLine, WritesTextsAsStoredWithTheCommentWhenThereIsOne) {
   EXPECT_EQ(out, "before\n1.1.1.1 a # c");
 }
 
-TEST(EnabledEntryLines, KeepsOnlySwitchedOnEntriesInOrder) {
-  const std::vector<HostEntry> entries = {HostEntry::create("1.1.1.1", "a", "", true),
-                                          HostEntry::create("2.2.2.2", "b", "", false),
-                                          HostEntry::create("3.3.3.3", "c", "k", true)};
-  EXPECT_EQ(enabled_entry_lines(entries), (std::vector<std::string>{"1.1.1.1 a", "3.3.3.3 c # k"}));
-  EXPECT_TRUE(enabled_entry_lines({}).empty());
+TEST(SameEnabledText, ComparesTheJoinedSwitchedOnLines) {
+  const auto on = [](std::string_view ip, std::string_view host, std::string_view comment = "") {
+    return HostEntry::create(ip, host, comment, true);
+  };
+  const auto off = [](std::string_view ip, std::string_view host) { return HostEntry::create(ip, host, "", false); };
+  using Entries = std::vector<HostEntry>;
+  struct Case {
+    const char* label;
+    Entries a;
+    Entries b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"both empty", {}, {}, true},
+      {"switched-off lines do not count", {on("1.1.1.1", "a"), off("2.2.2.2", "b")}, {off("9.9.9.9", "z"), on("1.1.1.1", "a")}, true},
+      {"only switched-off lines", {off("2.2.2.2", "b")}, {}, true},
+      {"one list is longer", {on("1.1.1.1", "a")}, {on("1.1.1.1", "a"), on("2.2.2.2", "b")}, false},
+      {"order counts", {on("1.1.1.1", "a"), on("2.2.2.2", "b")}, {on("2.2.2.2", "b"), on("1.1.1.1", "a")}, false},
+      {"the comment counts", {on("1.1.1.1", "a", "k")}, {on("1.1.1.1", "a")}, false},
+      {"one line against its prefix", {on("1.1.1.1", "ab")}, {on("1.1.1.1", "a")}, false},
+      {"split differently, same text", {on("1.1.1.1", "a", "x\n2.2.2.2 b")}, {on("1.1.1.1", "a", "x"), on("2.2.2.2", "b")}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(same_enabled_text(c.a, c.b), c.same) << c.label;
+    EXPECT_EQ(same_enabled_text(c.b, c.a), c.same) << c.label << ", the other way";
+  }
 }
 
 TEST(RenderHosts, WritesBannerHeadersAndSwitchedOnEntries) {

@@ -46,17 +46,6 @@ HostsResult<void> seed_from_hosts_file(const storage::AppPaths& paths, const std
   return store_rebuilt_list(paths, working);
 }
 
-std::string enabled_text(const std::vector<model::HostEntry>& entries) {
-  std::string text;
-  bool first = true;
-  for (const auto& line : parser::enabled_entry_lines(entries)) {
-    if (!first) text += '\n';
-    text += line;
-    first = false;
-  }
-  return text;
-}
-
 // When the switched-on lines of the hosts file differ from the active group's,
 // the file's entries (switched-off ones too) become the group's. A file that
 // cannot be read or parsed leaves the group as it is.
@@ -67,7 +56,7 @@ HostsResult<void> reconcile_with_hosts_file(const storage::AppPaths& paths, cons
   auto parsed = parser::parse_hosts(read->text());
   if (!parsed) return {};
   auto file_entries = parser::flatten_entries(std::move(*parsed));
-  if (enabled_text(file_entries) == enabled_text(active.entries)) return {};
+  if (parser::same_enabled_text(file_entries, active.entries)) return {};
   active.entries = std::move(file_entries);
   active.updated_at = model::Timestamp::now();
   if (auto written = storage::write_group_file(paths, active); !written) return written;
