@@ -92,9 +92,11 @@ scenario('creates, renames and deletes a group, each landing in the manifest', a
   const dialog = page.getByRole('dialog', { name: '新建分组' });
   // The kit's own texts are Chinese.
   await dialog.getByRole('button', { name: '关闭此对话框' }).waitFor();
-  await dialog.getByPlaceholder('分组名称...').fill('  Staging  ');
+  // The name field has the focus as soon as the dialog is open.
+  await page.waitForFunction(() => document.activeElement?.getAttribute('placeholder') === '分组名称...');
+  await page.keyboard.type('  Staging  ');
   const added = nextAnswer(page, 'add_group');
-  await dialog.getByPlaceholder('分组名称...').press('Enter');
+  await page.keyboard.press('Enter');
   assert.equal((await added).status(), 200);
   await dialog.waitFor({ state: 'hidden' });
   assert.match(await itemNamed(page, 'Staging').getAttribute('class'), /group-item--selected/);
