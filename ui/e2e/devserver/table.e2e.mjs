@@ -115,6 +115,7 @@ test('adding, editing, switching and deleting entries land in the group file', a
   const afterDelete = await groupFile('Dev');
   assert.ok(!afterDelete.includes('web.dev.test'));
   assert.ok(!afterDelete.includes('escaped.dev.test'));
+  assert.ok(!afterDelete.includes('10.0.0.10'), 'the confirm with an empty host name added an entry');
 
   assert.deepEqual(problems, []);
   await close();
