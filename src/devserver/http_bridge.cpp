@@ -11,6 +11,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "devserver/asset_folder.hpp"
+#include "devserver/guarded_server.hpp"
 #include "lib/dispatch/invoke_handler.hpp"
 
 namespace pelko::devserver {
@@ -19,6 +21,8 @@ namespace {
 constexpr const char* token_header = "X-Bridge-Token";
 constexpr const char* token_cookie = "pelko_bridge";
 constexpr const char* content_security_policy = "default-src 'self'; style-src 'self' 'unsafe-inline'";
+// Far above the largest real import, which is a blocklist of some tens of megabytes.
+constexpr std::uint64_t max_body_bytes = std::uint64_t{256} << 20;
 
 // Compares without an early exit, so the time taken tells nothing about the token.
 bool same_secret(std::string_view given, std::string_view expected) {
@@ -77,10 +81,23 @@ void send_reply(httplib::Response& response, int status, std::string text) {
   send_uncompressed(response, std::move(text), "application/json");
 }
 
+// Refused before more is read; the rest of the body stays unread, so the connection ends.
+void refuse_large_body(GuardedServer& server, httplib::Response& response) {
+  send_reply(response, 413, nlohmann::json("request body is larger than 256 MB").dump());
+  response.set_header("Connection", "close");
+  server.close_connection_after_reply();
+}
+
 }  // namespace
 
 std::expected<void, std::string> HttpBridge::serve() {
-  httplib::Server server;
+  std::optional<AssetFolder> assets;
+  if (options_.assets) {
+    auto opened = AssetFolder::open(*options_.assets);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    assets = std::move(*opened);
+  }
+  GuardedServer server;
   // The library's default adds SO_REUSEPORT, which would let a second server bind the same
   // port and take over part of the connections; a port in use must be refused instead.
   server.set_socket_options([](socket_t socket) {
@@ -123,32 +140,35 @@ std::expected<void, std::string> HttpBridge::serve() {
     lib::Reply reply = run_command(request.matches[1], std::move(args), app_, command_lock_);
     send_reply(response, reply ? 200 : 400, reply ? std::move(*reply) : reply.error().dump());
   };
-  server.Post(R"(/invoke/(.+))", [invoke](const httplib::Request& request, httplib::Response& response,
-                                          const httplib::ContentReader& read_content) {
-    // Sized from the declared length, within a bound that a false length cannot push past.
-    constexpr std::uint64_t reserve_limit = std::uint64_t{256} << 20;
+  server.Post(R"(/invoke/(.+))", [invoke, &server](const httplib::Request& request, httplib::Response& response,
+                                                   const httplib::ContentReader& read_content) {
+    const auto declared_length = request.get_header_value<std::uint64_t>("Content-Length");
+    if (declared_length > max_body_bytes) return refuse_large_body(server, response);
     std::string body;
-    body.reserve(std::min(request.get_header_value<std::uint64_t>("Content-Length"), reserve_limit));
+    body.reserve(declared_length);
+    bool too_large = false;
     read_content([&](const char* data, std::size_t length) {
-      body.append(data, length);
-      return true;
+      // A body without a declared length (chunked, or up to the end) is counted as it comes.
+      too_large = body.size() + length > max_body_bytes;
+      if (!too_large) body.append(data, length);
+      return !too_large;
     });
+    if (too_large) return refuse_large_body(server, response);
     invoke(request, response, std::move(body));
   });
   server.Post(R"(/invoke/(.+))", [invoke](const httplib::Request& request, httplib::Response& response) {
     invoke(request, response, request.body);
   });
 
-  if (options_.assets && !server.set_mount_point("/", options_.assets->string())) {
-    return std::unexpected("cannot serve assets from " + options_.assets->string() + ": not a folder");
+  if (assets) {
+    server.Get(R"(/.*)", [&assets](const httplib::Request& request, httplib::Response& response) {
+      AssetReply reply = assets->serve(request.path);
+      response.status = reply.status;
+      // Uncompressed too: Brotli at the library's top quality took over a second for the editor's
+      // script on every load, far longer than loopback needs to carry it.
+      send_uncompressed(response, std::move(reply.body), reply.content_type);
+    });
   }
-  // Assets too: Brotli at the library's top quality took over a second for the editor's script on
-  // every load, far longer than loopback needs to carry it.
-  server.set_file_request_handler([](const httplib::Request&, httplib::Response& response) {
-    const std::string content_type = response.get_header_value("Content-Type");
-    response.headers.erase("Content-Type");
-    send_uncompressed(response, std::move(response.body), content_type);
-  });
 
   const std::string shown_host = options_.host.find(':') == std::string::npos ? options_.host : "[" + options_.host + "]";
   const std::string cannot_listen = "cannot listen on " + shown_host + ":" + std::to_string(options_.port);
@@ -159,6 +179,7 @@ std::expected<void, std::string> HttpBridge::serve() {
   } else if (!server.bind_to_port(options_.host, port)) {
     return std::unexpected(cannot_listen);
   }
+  server.lengthen_listen_queue();
   std::cout << "listening on http://" << shown_host << ":" << port << std::endl;
   if (!server.listen_after_bind()) return std::unexpected("stopped serving http://" + shown_host + ":" + std::to_string(port));
   return {};

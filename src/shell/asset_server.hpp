@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/content_type.hpp"
 #include "shell/context.hpp"
 
 namespace pelko::shell {
@@ -21,9 +22,6 @@ const Asset* resolve_asset(std::span<const Asset> files, std::string_view path);
 
 // Decompresses one Brotli stream.
 std::expected<std::string, std::string> brotli_decompress(std::span<const std::uint8_t> compressed);
-
-// Content type by file extension; unknown ones are served as octet streams.
-std::string_view content_type_for(std::string_view path);
 
 // The document's policy: the application's policy plus the hash sources of the asset set's scripts.
 std::string document_policy(std::string_view base_policy, const AssetSet& assets, std::string_view asset_path);

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
+#include "devserver/raw_connection.hpp"
 #include "devserver/server_process.hpp"
 #include "support/file_helpers.hpp"
 #include "support/temp_dir.hpp"
@@ -40,9 +46,11 @@ class DevServer : public ::testing::Test {
     server_.emplace(arguments(std::move(extra)));
     const auto port = server_->wait_until_listening();
     if (!port) throw std::runtime_error("the server did not start: " + server_->output_text());
+    port_ = *port;
     client_.emplace("127.0.0.1", *port);
     return *client_;
   }
+  int port() const { return port_; }
 
   void write_page() const {
     std::filesystem::create_directories(assets_dir() / "assets");
@@ -59,6 +67,7 @@ class DevServer : public ::testing::Test {
   TempDir system_folder_;
   std::optional<ServerProcess> server_;
   std::optional<httplib::Client> client_;
+  int port_ = 0;
 };
 
 TEST_F(DevServer, CommandsWithoutTheTokenHeaderAreRefusedAndNothingRuns) {
@@ -258,6 +267,87 @@ TEST_F(DevServer, ThePageOpensWithTheTokenInItsAddressAndLoadsTheRestByCookie) {
     EXPECT_EQ(reply->status, 403) << c.label;
     EXPECT_EQ(reply->get_header_value("Set-Cookie"), "") << c.label;
   }
+}
+
+TEST_F(DevServer, OnlyRegularFilesInsideTheAssetsFolderAreServed) {
+  write_page();
+  write_bytes(system_hosts().parent_path() / "secret.txt", "outside the page");
+  std::filesystem::create_symlink("../secret.txt", assets_dir() / "leak.js");
+  std::filesystem::create_symlink("assets/index.js", assets_dir() / "alias.js");
+  std::filesystem::create_directory(assets_dir() / "folder.js");
+  ::mkfifo((assets_dir() / "pipe.js").c_str(), 0644);
+  httplib::Client& client = start({"--assets", assets_dir().string()});
+  const httplib::Headers with_token{{"Cookie", "pelko_bridge=" + token}};
+
+  struct Case {
+    std::string path;
+    int status;
+    std::string content_type;
+  };
+  const Case cases[] = {
+      {"/", 200, "text/html"},
+      {"/assets/index.js", 200, "text/javascript"},
+      {"/alias.js", 200, "text/javascript"},  // a link that stays inside
+      {"/leak.js", 404, ""},
+      {"/%2e%2e/secret.txt", 404, ""},
+      {"/index.html%00.js", 400, ""},
+      {"/folder.js", 404, ""},
+      {"/pipe.js", 404, ""},
+      {"/missing.js", 404, ""},
+  };
+  for (const auto& c : cases) {
+    const auto reply = client.Get(c.path, with_token);
+    ASSERT_TRUE(reply) << c.path;
+    EXPECT_EQ(reply->status, c.status) << c.path;
+    EXPECT_EQ(reply->body.find("outside the page"), std::string::npos) << c.path;
+    if (c.status == 200) {
+      EXPECT_EQ(reply->get_header_value("Content-Type"), c.content_type) << c.path;
+    }
+  }
+}
+
+TEST_F(DevServer, IdleAndSlowClientsHoldUpNoOneAndSlowHeadsAreCutOff) {
+  httplib::Client& client = start();
+  std::vector<RawConnection> idle;
+  for (int i = 0; i < 100; ++i) idle.emplace_back(port());
+  std::vector<RawConnection> slow;
+  for (int i = 0; i < 16; ++i) {
+    slow.emplace_back(port());
+    slow.back().send("GET / HTTP/1.1\r\nX-Slow: ");
+  }
+  // Each slow client goes on sending a byte of its head now and then, as long as it is let.
+  std::atomic<bool> stop = false;
+  std::thread dribble([&] {
+    while (!stop) {
+      for (auto& connection : slow) connection.send("a");
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+  });
+
+  client.set_read_timeout(3, 0);
+  const auto reply = invoke("get_config", "{}");
+  EXPECT_TRUE(reply && reply->status == 200) << (reply ? reply->body : httplib::to_string(reply.error()));
+
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+  bool all_cut_off = false;
+  while (!all_cut_off && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    all_cut_off = std::ranges::all_of(slow, [](RawConnection& connection) { return connection.closed_by_server(); });
+  }
+  stop = true;
+  dribble.join();
+  EXPECT_TRUE(all_cut_off) << "a head sent a byte at a time was never cut off";
+}
+
+TEST_F(DevServer, ABodyAboveTheCapIsRefusedWithoutReadingIt) {
+  start();
+  RawConnection connection(port());
+  connection.send("POST /invoke/import_from_text HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Bridge-Token: " + token +
+                  "\r\nContent-Type: application/json\r\nContent-Length: 268435457\r\n\r\n{\"text\":\"");
+  const auto reply = connection.receive_until_closed(std::chrono::seconds(5));
+  ASSERT_TRUE(reply) << "the server waited for the body";
+  EXPECT_THAT(*reply, StartsWith("HTTP/1.1 413"));
+  EXPECT_THAT(*reply, HasSubstr("\r\n\r\n\"request body is larger than 256 MB\""));
 }
 
 }  // namespace
