@@ -3,20 +3,10 @@
 // search, one switch of an entry (beyond the command's own round trip) and the longest frame while
 // scrolling from top to bottom.
 
+import { installPaintWait } from '../paint-wait.mjs';
+
 const SCROLL_JUMPS = 300;
 const TOGGLES = 5;
-
-// The page's policy forbids eval, so the helpers are installed as functions of the page.
-async function installHelpers(page) {
-  await page.evaluate(() => {
-    /** Resolves after the frame that follows the current task has been painted. */
-    window.benchPainted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-    window.benchUntil = async (condition) => {
-      while (!condition()) await new Promise(requestAnimationFrame);
-      await window.benchPainted();
-    };
-  });
-}
 
 /** Comes from another group, then selects the group that was selected at start. */
 function timeGroupSelection(page) {
@@ -109,7 +99,7 @@ function median(values) {
 export async function measure({ openStartedPage, report }) {
   const { page, context } = await openStartedPage();
   await page.locator('tr.host-entry-row').first().waitFor();
-  await installHelpers(page);
+  await installPaintWait(page);
 
   report('table_select_group_ms', await timeGroupSelection(page), 'ms', '<= 300, until the first rows are drawn');
 

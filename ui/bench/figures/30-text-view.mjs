@@ -2,19 +2,16 @@
 // page from the user's action until the next frame has been painted. The save figure adds a
 // comment line to the group and writes the hosts file once (Ctrl+S) to start from "saved".
 
+import { installPaintWait } from '../paint-wait.mjs';
+
 const UNSAVED_TEXTS = ['有未保存的更改', 'Unsaved changes'];
 const SAVED_TEXTS = ['已保存', 'Saved'];
 const TYPED = '# typed in the text view';
 
 // The page's policy forbids eval, so the helpers are installed as functions of the page.
 async function installHelpers(page) {
+  await installPaintWait(page);
   await page.evaluate(() => {
-    /** Resolves after the frame that follows the current task has been painted. */
-    window.benchPainted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-    window.benchUntil = async (condition) => {
-      while (!condition()) await new Promise(requestAnimationFrame);
-      await window.benchPainted();
-    };
     window.benchSwitchTo = (label) => {
       const option = [...document.querySelectorAll('.el-radio-button__inner')].find((element) => element.textContent === label);
       if (!option) throw new Error(`no view option ${label}`);
