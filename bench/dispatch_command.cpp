@@ -1,5 +1,5 @@
 // Runs one command through the dispatcher on a store, the way a bridge hands a call over, and
-// prints one line: command=NAME ms=X reply_mb=R store_mb=S text_mb=T peak_mb=P.
+// prints one line: command=NAME ms=X reply_mb=R store_mb=S text_mb=T peak_mb=P store_after_mb=A.
 //
 //   dispatch-command APP_DIR SYSTEM_HOSTS read_hosts_file
 //   dispatch-command APP_DIR SYSTEM_HOSTS import_from_text TEXT_FILE
@@ -7,7 +7,8 @@
 //
 // The store is loaded first (`read_hosts_file`, as the page does at start); store_mb is the
 // resident memory then. peak_mb is the highest resident memory from the moment the text has
-// been read until the reply is done, so it counts the text, the command and its reply.
+// been read until the reply is done, so it counts the text, the command and its reply;
+// store_after_mb is the resident memory once the reply is dropped (an import's group included).
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -82,13 +83,16 @@ int main(int argc, char** argv) {
   reset_peak();
 
   const auto start = std::chrono::steady_clock::now();
-  const lib::Reply reply = dispatch(app, command, std::move(args));
+  lib::Reply reply = dispatch(app, command, std::move(args));
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (!reply) {
     std::fprintf(stderr, "%s: %s\n", command.c_str(), reply.error().dump().c_str());
     return 1;
   }
-  std::printf("command=%s ms=%.0f reply_mb=%.0f store_mb=%.0f text_mb=%.0f peak_mb=%.0f\n", command.c_str(), ms,
-              static_cast<double>(reply->size()) / (1024.0 * 1024.0), store_mb, text_mb, status_mb("VmHWM"));
+  const double peak_mb = status_mb("VmHWM");
+  const double reply_mb = static_cast<double>(reply->size()) / (1024.0 * 1024.0);
+  reply = std::string();
+  std::printf("command=%s ms=%.0f reply_mb=%.0f store_mb=%.0f text_mb=%.0f peak_mb=%.0f store_after_mb=%.0f\n",
+              command.c_str(), ms, reply_mb, store_mb, text_mb, peak_mb, status_mb("VmRSS"));
   return 0;
 }

@@ -30,13 +30,13 @@ model::HostsResult<void> write_moved_groups(const storage::AppPaths& paths, cons
                                             const std::vector<std::size_t>& positions);
 
 // Under the group-list lock: finds the group, stamps its update time, lets
-// `change` change it (what `change` returns is the command's reply) and writes
-// its file and then the manifest. `change` fails only before it has changed
-// anything; the stamp is then taken back. A change stays in memory when a
-// write fails.
-template <class Change>
-auto edit_group(AppState& state, std::string_view group_id, Change&& change)
-    -> std::invoke_result_t<Change, model::HostGroup&> {
+// `change` change it (what `change` returns is the command's reply), writes
+// its file and then the manifest, and shows `written` the group. `change` fails
+// only before it has changed anything; the stamp is then taken back. A change
+// stays in memory when a write fails.
+template <class Change, class Written = void (*)(const model::HostGroup&)>
+auto edit_group(AppState& state, std::string_view group_id, Change&& change,
+                Written&& written = [](const model::HostGroup&) {}) -> std::invoke_result_t<Change, model::HostGroup&> {
   auto groups = state.groups().lock();
   auto group = find_group(*groups, group_id);
   if (!group) return std::unexpected(std::move(group.error()));
@@ -47,9 +47,10 @@ auto edit_group(AppState& state, std::string_view group_id, Change&& change)
     (*group)->updated_at = previous;
     return reply;
   }
-  if (auto written = write_group_then_manifest(state.paths(), *groups, **group); !written) {
-    return std::unexpected(std::move(written.error()));
+  if (auto stored = write_group_then_manifest(state.paths(), *groups, **group); !stored) {
+    return std::unexpected(std::move(stored.error()));
   }
+  written(**group);
   return reply;
 }
 

@@ -26,6 +26,17 @@ Reply to_reply(const model::HostsResult<T>& result) {
   return model::to_json(*result, model::json::Style::Compact);
 }
 
+// The reply of a command that hands its value to `view` under its lock instead of returning a
+// copy (`run` is called with that view): large lists are written from where they are kept.
+template <class Value, class Run>
+Reply reply_from_view(Run&& run) {
+  std::string reply;
+  const model::HostsResult<void> done =
+      run([&](const Value& value) { reply = model::to_json(value, model::json::Style::Compact); });
+  if (!done) return error_reply(done.error().display());
+  return reply;
+}
+
 // A value of a command that cannot fail.
 template <class T>
 Reply to_reply(const T& value) {

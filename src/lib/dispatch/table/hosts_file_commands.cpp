@@ -12,12 +12,8 @@ namespace {
 // Written from the list as the state keeps it: a copy of a blocklist-sized list for the reply
 // would take as much memory, and as long, again.
 Reply read_hosts_file(commands::hosts::AppState& state) {
-  std::string reply;
-  auto loaded = commands::hosts::read_hosts_file_into(state, [&](const std::vector<model::HostGroup>& groups) {
-    reply = model::to_json(groups, model::json::Style::Compact);
-  });
-  if (!loaded) return error_reply(loaded.error().display());
-  return reply;
+  return reply_from_view<std::vector<model::HostGroup>>(
+      [&](const auto& view) { return commands::hosts::read_hosts_file_into(state, view); });
 }
 
 }  // namespace
