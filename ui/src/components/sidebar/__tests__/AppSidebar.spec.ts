@@ -1,9 +1,10 @@
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils';
 import ElementPlus from 'element-plus';
 import { createPinia } from 'pinia';
+import Sortable from 'sortablejs';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useHostsStore } from '../../../stores/hosts';
-import { installFakeNative, type CommandHandler } from '../../../test/fake-native';
+import { failWith, installFakeNative, type CommandHandler } from '../../../test/fake-native';
 import { entry, group } from '../../../test/fixtures';
 import AppSidebar from '../AppSidebar.vue';
 
@@ -100,6 +101,43 @@ describe('AppSidebar list', () => {
     await flushPromises();
     expect(radio().checked).toBe(true);
     expect(hosts.selectedGroupId).toBe('a');
+  });
+});
+
+describe('AppSidebar drag reorder', () => {
+  /** Ends a drag the way the list sorter does: the dragged element already sits at its drop place. */
+  function drop(oldIndex: number, newIndex: number) {
+    const list = document.querySelector<HTMLElement>('.app-sidebar__list')!;
+    const dragged = list.children[oldIndex]!;
+    list.insertBefore(dragged, list.children[newIndex + (newIndex > oldIndex ? 1 : 0)] ?? null);
+    Sortable.get(list)!.option('onEnd')!({ item: dragged, from: list, oldIndex, newIndex } as unknown as Sortable.SortableEvent);
+  }
+  const names = () => [...document.querySelectorAll('.group-item__name')].map((node) => node.textContent);
+
+  it('a failed reorder keeps the dragged order until the store list is next replaced', async () => {
+    const { native, hosts } = await mountSidebar({ reorder_groups: failWith('Failed to write hosts file: disk full') });
+
+    drop(0, 1);
+    await flushPromises();
+
+    expect(native.calls).toEqual([{ cmd: 'reorder_groups', args: { groupIds: ['b', 'a'] } }]);
+    expect(names()).toEqual(['<b>Beta</b>', 'Alpha']);
+    expect(hosts.groups.map((g) => g.id)).toEqual(['a', 'b']);
+    expect(hosts.error).toBe('Failed to write hosts file: disk full');
+
+    hosts.groups = [...hosts.groups];
+    await flushPromises();
+    expect(names()).toEqual(['Alpha', '<b>Beta</b>']);
+  });
+
+  it('a drop at the old place sends nothing', async () => {
+    const { native } = await mountSidebar();
+
+    drop(1, 1);
+    await flushPromises();
+
+    expect(native.calls).toEqual([]);
+    expect(names()).toEqual(['Alpha', '<b>Beta</b>']);
   });
 });
 
