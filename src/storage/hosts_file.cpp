@@ -1,7 +1,7 @@
 #include "storage/hosts_file.hpp"
 
 #include "parser/hosts_parser.hpp"
-#include "platform/files.hpp"
+#include "platform/file_status.hpp"
 
 namespace pelko::storage {
 namespace {
@@ -10,6 +10,18 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 std::string path_message(std::string_view path, const platform::IoError& error) {
   return std::string(path) + ": " + error.text();
+}
+
+std::string rolling_copy_of(const std::string& path) { return path + ".bak"; }
+
+// The rolling copy's bytes when it is a plain file; none when there is none
+// (a link or anything else there is replaced by the next copy, not kept).
+std::optional<std::string> current_rolling_copy(const std::string& path) {
+  const auto status = platform::link_status(rolling_copy_of(path));
+  if (!status || status->kind != platform::FileKind::Regular) return std::nullopt;
+  auto bytes = platform::read_file(rolling_copy_of(path));
+  if (!bytes) return std::nullopt;
+  return std::move(*bytes);
 }
 
 }  // namespace
@@ -35,22 +47,49 @@ model::HostsResult<std::vector<model::HostGroup>> load_hosts_file(const std::opt
   return parser::parse_hosts(read->text());
 }
 
-model::HostsResult<bool> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,
-                                     const std::filesystem::path& staging_folder, std::mutex& write_lock) {
-  const std::string rendered = parser::render_hosts(groups);
-  std::lock_guard hold(write_lock);
+model::HostsResult<AppliedHosts> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,
+                                             const HostsWriteAccess& access) {
+  AppliedHosts applied;
+  applied.path = path;
+  applied.text = parser::render_hosts(groups);
+  std::lock_guard hold(access.lock);
   if (platform::path_exists(path)) {
     auto current = platform::read_text_file(path);
     if (!current) return std::unexpected(model::HostsError::read_hosts_file(path_message(path, current.error())));
-    if (*current == rendered) return false;
-    if (auto copied = platform::copy_file_content(path, path + ".bak"); !copied) {
+    if (*current == applied.text) return applied;
+    applied.previous_copy = current_rolling_copy(path);
+    if (auto copied = platform::copy_file_content(path, rolling_copy_of(path)); !copied) {
       return std::unexpected(model::HostsError::write_hosts_file("Backup failed: " + copied.error().text()));
     }
+    applied.previous = std::move(*current);
   }
-  if (auto written = platform::replace_file(path, rendered, staging_folder); !written) {
+  if (auto written = platform::replace_file(path, applied.text, access.staging_folder); !written) {
     return std::unexpected(model::HostsError::write_hosts_file(path_message(path, written.error())));
   }
-  return true;
+  applied.changed = true;
+  return applied;
+}
+
+platform::IoResult<void> write_hosts_text(const std::string& path, std::string_view text,
+                                          const HostsWriteAccess& access) {
+  std::lock_guard hold(access.lock);
+  return platform::replace_file(path, text, access.staging_folder);
+}
+
+model::HostsResult<void> undo_apply(const AppliedHosts& applied, const HostsWriteAccess& access) {
+  if (!applied.changed) return {};
+  std::lock_guard hold(access.lock);
+  auto put_back = applied.previous ? platform::replace_file(applied.path, *applied.previous, access.staging_folder)
+                                   : platform::remove_file(applied.path);
+  if (!put_back) return std::unexpected(model::HostsError::write_hosts_file(path_message(applied.path, put_back.error())));
+  // The rolling copy is only a convenience: failing to put it back loses no hosts text.
+  const std::string copy = rolling_copy_of(applied.path);
+  if (applied.previous_copy) {
+    (void)platform::write_file_atomic(copy, *applied.previous_copy);
+  } else if (applied.previous) {
+    (void)platform::remove_file(copy);
+  }
+  return {};
 }
 
 }  // namespace pelko::storage

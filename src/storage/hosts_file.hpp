@@ -28,14 +28,38 @@ platform::IoResult<HostsText> read_hosts_text(const std::string& path);
 model::HostsResult<std::vector<model::HostGroup>> load_hosts_file(const std::optional<std::string>& path,
                                                                   std::string_view system_hosts_path);
 
+// Where a hosts file is written from, and the lock that keeps its writes apart.
+struct HostsWriteAccess {
+  // Holds the staged text where the hosts file's folder takes no new files.
+  std::filesystem::path staging_folder;
+  // AppState::hosts_write_lock: held across each apply and each undo, so that
+  // writes of one file never interleave.
+  std::mutex& lock;
+};
+
+// What an apply replaced, so that a command whose later writes fail can put it back.
+struct AppliedHosts {
+  std::string path;
+  bool changed = false;
+  std::string text;                          // what the file holds now
+  std::optional<std::string> previous;       // its bytes before; none: it did not exist
+  std::optional<std::string> previous_copy;  // the rolling copy's bytes before; none: there was none
+};
+
 // Writes render_hosts(groups) to `path` when the file's content differs,
 // after copying the old content to `path` + ".bak" (replaced, never written
-// through a link). The file is replaced whole (platform::replace_file, which
-// stages in `staging_folder` where it must), so a failed write leaves its
-// previous bytes. True when it wrote. `write_lock` (AppState::hosts_write_lock)
-// is held for the whole read-compare-copy-write, so applies to one file never
-// interleave. Errors: "{path}: {}" (read, then write), "Backup failed: {}".
-model::HostsResult<bool> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,
-                                     const std::filesystem::path& staging_folder, std::mutex& write_lock);
+// through a link). The file is replaced whole (platform::replace_file), so a
+// failed write leaves its previous bytes.
+// Errors: "{path}: {}" (read, then write), "Backup failed: {}".
+model::HostsResult<AppliedHosts> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,
+                                             const HostsWriteAccess& access);
+
+// Writes `text` to the hosts file at `path` whole, as apply does, without a rolling copy.
+platform::IoResult<void> write_hosts_text(const std::string& path, std::string_view text,
+                                          const HostsWriteAccess& access);
+
+// Puts back what a changed apply replaced: the file's previous bytes (or no
+// file) and the previous rolling copy. Error: "{path}: {}".
+model::HostsResult<void> undo_apply(const AppliedHosts& applied, const HostsWriteAccess& access);
 
 }  // namespace pelko::storage

@@ -31,9 +31,12 @@ class HostsFile : public ::testing::Test {
   std::string hosts = (dir / "hosts").string();
   std::string backup = hosts + ".bak";
   std::mutex write_lock;
+  HostsWriteAccess access{dir.path(), write_lock};
 
   model::HostsResult<bool> apply(const std::vector<HostGroup>& groups, const std::string& path) {
-    return apply_hosts(groups, path, dir.path(), write_lock);
+    auto applied = apply_hosts(groups, path, access);
+    if (!applied) return std::unexpected(applied.error());
+    return applied->changed;
   }
   model::HostsResult<bool> apply(const std::vector<HostGroup>& groups) { return apply(groups, hosts); }
 };

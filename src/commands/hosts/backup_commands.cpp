@@ -1,9 +1,8 @@
 #include "commands/hosts/backup_commands.hpp"
 
-#include <mutex>
-
 #include "commands/hosts/backup_folder.hpp"
 #include "commands/hosts/dns_flush.hpp"
+#include "commands/hosts/hosts_write.hpp"
 #include "commands/hosts/rebuilt_list.hpp"
 #include "platform/file_status.hpp"
 #include "platform/local_time.hpp"
@@ -77,16 +76,26 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
   if (!content) return restore_failed(content.error());
   // The new list will replace the manifest: one that cannot be read would take every group with it.
   if (auto readable = storage::check_manifest_readable(paths); !readable) return std::unexpected(readable.error());
-  {
-    std::lock_guard hold(state.hosts_write_lock());
-    if (auto written = platform::replace_file(paths.system_hosts_path, *content, paths.data_dir()); !written) {
-      return restore_failed(written.error());
-    }
+
+  // Marked only when the configured file is the one restored; any other stays as it was recorded.
+  const bool configured = state.config().lock()->hosts_path == paths.system_hosts_path;
+  std::optional<HostsWriteMark> mark;
+  if (configured) {
+    auto begun = HostsWriteMark::begin(paths, paths.system_hosts_path);
+    if (!begun) return std::unexpected(std::move(begun.error()));
+    mark.emplace(std::move(*begun));
+  }
+  if (auto written = storage::write_hosts_text(paths.system_hosts_path, *content, hosts_write_access(state)); !written) {
+    if (mark) (void)mark->cancel();
+    return restore_failed(written.error());
   }
 
+  // A failure from here on leaves the record open: the next start-up load
+  // brings the hosts file in line with whatever the store then holds.
   auto groups = storage::load_hosts_file(std::nullopt, paths.system_hosts_path);
   if (!groups) return std::unexpected(std::move(groups.error()));
   if (auto stored = store_rebuilt_list(paths, *groups); !stored) return std::unexpected(std::move(stored.error()));
+  if (mark) (void)mark->settle(*content);
   *state.groups().lock() = model::copy_groups(*groups);
   (void)flush_dns();
   return groups;

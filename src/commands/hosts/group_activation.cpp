@@ -1,7 +1,10 @@
 #include "commands/hosts/group_activation.hpp"
 
+#include <tuple>
+
 #include "commands/hosts/active_group.hpp"
 #include "commands/hosts/dns_flush.hpp"
+#include "commands/hosts/hosts_write.hpp"
 #include "commands/hosts/lookup.hpp"
 #include "storage/group_store.hpp"
 #include "storage/hosts_file.hpp"
@@ -11,7 +14,7 @@ namespace {
 
 using Groups = std::vector<model::HostGroup>;
 
-// The switches of every group and one group's update time, to put back after a failed apply.
+// The switches of every group and one group's update time, to put back after a failed write.
 class SwitchesBefore {
  public:
   SwitchesBefore(const Groups& groups, const model::HostGroup& touched)
@@ -38,33 +41,58 @@ class SwitchesBefore {
 Groups get_groups(AppState& state) { return model::copy_groups(*state.groups().lock()); }
 
 model::HostsResult<Groups> activate_group(AppState& state, std::string group_id) {
-  const auto [hosts_path, flush_on_save] = [&] {
+  const auto [hosts_path, flush_on_save, active_before] = [&] {
     auto config = state.config().lock();
-    return std::pair{config->hosts_path, config->flush_dns_on_save};
+    return std::tuple{config->hosts_path, config->flush_dns_on_save, config->active_group_id};
   }();
+  const storage::HostsWriteAccess access = hosts_write_access(state);
 
-  Groups reply;
-  {
-    auto groups = state.groups().lock();
-    auto found = find_group(*groups, group_id);
-    if (!found) return std::unexpected(std::move(found.error()));
-    const SwitchesBefore before(*groups, **found);
-    for (auto& group : *groups) group.enabled = group.id == group_id;
-    (*found)->updated_at = model::Timestamp::now();
+  // The group-list lock is held to the end, so that no other command sees a
+  // state that a failed write is about to put back.
+  auto groups = state.groups().lock();
+  auto found = find_group(*groups, group_id);
+  if (!found) return std::unexpected(std::move(found.error()));
+  const SwitchesBefore before(*groups, **found);
+  for (auto& group : *groups) group.enabled = group.id == group_id;
+  (*found)->updated_at = model::Timestamp::now();
 
-    // Applied before replying: the page marks its view saved on this reply.
-    const auto applied = storage::apply_hosts(*groups, hosts_path, state.paths().data_dir(), state.hosts_write_lock());
-    if (!applied) {
-      before.restore(*groups);
-      return std::unexpected(applied.error());
-    }
-    if (*applied && flush_on_save) flush_dns_in_background();
-
-    if (auto saved = storage::save_manifest(state.paths(), *groups); !saved) return std::unexpected(saved.error());
-    reply = model::copy_groups(*groups);
+  auto mark = HostsWriteMark::begin(state.paths(), hosts_path);
+  if (!mark) {
+    before.restore(*groups);
+    return std::unexpected(std::move(mark.error()));
   }
-  if (auto recorded = record_active_group(state, group_id); !recorded) return std::unexpected(recorded.error());
-  return reply;
+  // Applied before replying: the page marks its view saved on this reply.
+  const auto applied = storage::apply_hosts(*groups, hosts_path, access);
+  if (!applied) {
+    before.restore(*groups);
+    (void)mark->cancel();
+    return std::unexpected(applied.error());
+  }
+  // Puts the hosts file back after a later write failed; when even that
+  // fails, the record stays open and the next start-up load repairs the file.
+  const auto put_back_hosts_file = [&] {
+    if (!applied->changed) {
+      (void)mark->cancel();
+    } else if (storage::undo_apply(*applied, access)) {
+      (void)(applied->previous ? mark->settle(*applied->previous) : mark->cancel());
+    }
+  };
+
+  if (auto saved = storage::save_manifest(state.paths(), *groups); !saved) {
+    before.restore(*groups);
+    put_back_hosts_file();
+    return std::unexpected(saved.error());
+  }
+  if (auto recorded = record_active_group(state, group_id); !recorded) {
+    before.restore(*groups);
+    state.config().lock()->active_group_id = active_before;
+    (void)storage::save_manifest(state.paths(), *groups);
+    put_back_hosts_file();
+    return std::unexpected(recorded.error());
+  }
+  (void)mark->settle(applied->text);  // unsettled, the next start-up load only re-applies the store
+  if (applied->changed && flush_on_save) flush_dns_in_background();
+  return model::copy_groups(*groups);
 }
 
 model::HostsResult<Groups> delete_group(AppState& state, std::string group_id) {

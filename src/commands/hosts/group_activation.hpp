@@ -12,11 +12,12 @@ namespace pelko::commands::hosts {
 // A copy of the group list.
 std::vector<model::HostGroup> get_groups(AppState& state);
 
-// Makes the group the only switched-on one and applies the hosts file before
-// replying. A failed apply puts the switches and the group's update time back
-// and writes nothing else; after a good one the manifest and the active group
-// id are written. When the file changed and flush-on-save is set, the DNS
-// cache is flushed in the background.
+// Makes the group the only switched-on one, applies the hosts file before
+// replying, then writes the manifest and the active group id. When any of
+// these writes fails, what the others changed (the switches, the group's
+// update time, the hosts file, the manifest) is put back and the error
+// returned. When the file changed and flush-on-save is set, the DNS cache is
+// flushed in the background.
 model::HostsResult<std::vector<model::HostGroup>> activate_group(AppState& state, std::string group_id);
 
 // Removes the group and its file. When it was switched on, the first remaining

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "commands/hosts/dns_flush.hpp"
+#include "commands/hosts/hosts_write.hpp"
 #include "storage/hosts_file.hpp"
 
 namespace pelko::commands::hosts {
@@ -20,9 +21,15 @@ model::HostsResult<void> write_hosts_file(AppState& state) {
     return std::pair{config->hosts_path, config->flush_dns_on_save};
   }();
 
-  const auto applied = storage::apply_hosts(switched_on, hosts_path, state.paths().data_dir(), state.hosts_write_lock());
-  if (!applied) return std::unexpected(applied.error());
-  if (*applied && flush_on_save) (void)flush_dns();
+  auto mark = HostsWriteMark::begin(state.paths(), hosts_path);
+  if (!mark) return std::unexpected(std::move(mark.error()));
+  const auto applied = storage::apply_hosts(switched_on, hosts_path, hosts_write_access(state));
+  if (!applied) {
+    (void)mark->cancel();  // a failed write leaves the file's previous bytes
+    return std::unexpected(applied.error());
+  }
+  (void)mark->settle(applied->text);  // unsettled, the next start-up load only re-applies the store
+  if (applied->changed && flush_on_save) (void)flush_dns();
   return {};
 }
 

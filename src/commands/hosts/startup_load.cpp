@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/hosts/active_group.hpp"
+#include "commands/hosts/hosts_write.hpp"
 #include "commands/hosts/lookup.hpp"
 #include "commands/hosts/rebuilt_list.hpp"
 #include "parser/hosts_parser.hpp"
@@ -46,21 +47,49 @@ HostsResult<void> seed_from_hosts_file(const storage::AppPaths& paths, const std
   return store_rebuilt_list(paths, working);
 }
 
-// When the switched-on lines of the hosts file differ from the active group's,
-// the file's entries (switched-off ones too) become the group's. A file that
-// cannot be read or parsed leaves the group as it is.
+// The write record when it speaks of this hosts path.
+std::optional<storage::HostsWriteRecord> record_of(const storage::AppPaths& paths, const std::string& hosts_path) {
+  auto record = storage::read_hosts_write_record(paths);
+  if (record && record->path == hosts_path) return record;
+  return std::nullopt;
+}
+
+// When someone else changed the hosts file since this program last wrote or
+// read it, and its switched-on lines differ from the active group's, the
+// file's entries (switched-off ones too) become the group's. Without a record
+// of this path every difference counts. A file that cannot be read or parsed,
+// one this program left as it is, and one whose write a crash cut short (the
+// caller re-applies it) leave the group as it is.
 HostsResult<void> reconcile_with_hosts_file(const storage::AppPaths& paths, const std::string& hosts_path,
+                                            const std::optional<storage::HostsWriteRecord>& record,
                                             model::HostGroup& active, const Groups& working) {
+  if (record && record->pending) return {};
   auto read = storage::read_hosts_text(hosts_path);
   if (!read) return {};
+  if (record && record->digest == storage::content_digest(read->bytes)) return {};
   auto parsed = parser::parse_hosts(read->text());
   if (!parsed) return {};
   auto file_entries = parser::flatten_entries(std::move(*parsed));
-  if (parser::same_enabled_text(file_entries, active.entries)) return {};
-  active.entries = std::move(file_entries);
-  active.updated_at = model::Timestamp::now();
-  if (auto written = storage::write_group_file(paths, active); !written) return written;
-  return storage::save_manifest(paths, working);
+  if (!parser::same_enabled_text(file_entries, active.entries)) {
+    active.entries = std::move(file_entries);
+    active.updated_at = model::Timestamp::now();
+    if (auto written = storage::write_group_file(paths, active); !written) return written;
+    if (auto saved = storage::save_manifest(paths, working); !saved) return saved;
+  }
+  // Unrecorded, the next load compares again, as it would without a record.
+  (void)record_hosts_read(paths, hosts_path, read->bytes);
+  return {};
+}
+
+// A write of the hosts file that a crash cut short is finished from the store:
+// the file gets the switched-on groups, whichever side of the write the crash
+// fell on. Failing, the record stays open and the next load tries again.
+void repair_cut_hosts_write(AppState& state, const std::string& hosts_path, const Groups& working) {
+  auto mark = HostsWriteMark::begin(state.paths(), hosts_path);
+  if (!mark) return;
+  if (const auto applied = storage::apply_hosts(working, hosts_path, hosts_write_access(state))) {
+    (void)mark->settle(applied->text);
+  }
 }
 
 void switch_on_only(Groups& groups, std::string_view id) {
@@ -87,12 +116,13 @@ HostsResult<Groups> load_groups(AppState& state) {
     if (auto stored = store_rebuilt_list(paths, *working); !stored) return std::unexpected(std::move(stored.error()));
   }
 
+  const auto record = record_of(paths, hosts_path);
   model::HostGroup* active = nullptr;
   if (!active_id.empty()) {
     if (auto found = find_group(*working, active_id)) active = *found;
   }
   if (active != nullptr) {
-    if (auto reconciled = reconcile_with_hosts_file(paths, hosts_path, *active, *working); !reconciled) {
+    if (auto reconciled = reconcile_with_hosts_file(paths, hosts_path, record, *active, *working); !reconciled) {
       return std::unexpected(std::move(reconciled.error()));
     }
     // In memory only: the manifest keeps the switches it has.
@@ -103,6 +133,7 @@ HostsResult<Groups> load_groups(AppState& state) {
     if (auto recorded = record_active_group(state, first_id); !recorded) return std::unexpected(std::move(recorded.error()));
     if (auto saved = storage::save_manifest(paths, *working); !saved) return std::unexpected(std::move(saved.error()));
   }
+  if (record && record->pending) repair_cut_hosts_write(state, hosts_path, *working);
 
   return working;
 }

@@ -12,8 +12,11 @@ namespace pelko::commands::hosts {
 // The page's start-up load: rebuilds the group list from the store, seeds the
 // store from the hosts file when no group has an entry, makes sure one group
 // exists, takes lines changed outside the program into the active group, and
-// leaves only the active group switched on. The list in memory is replaced
-// only when every write has succeeded.
+// leaves only the active group switched on. Whether the hosts file was changed
+// outside the program is told by the write record (hosts_write.hpp): a file
+// this program left as it is is not taken over, and one whose write a crash
+// cut short is re-applied from the store. The list in memory is replaced only
+// when every write has succeeded.
 model::HostsResult<std::vector<model::HostGroup>> read_hosts_file(AppState& state);
 
 // The same load, handing `use` the new list as the state holds it, under the group-list lock,

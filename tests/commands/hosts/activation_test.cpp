@@ -70,6 +70,45 @@ TEST_F(Activation, AFailedApplyPutsTheSwitchesBackAndWritesNothing) {
   EXPECT_EQ(read_bytes(broken), "10.0.0.1 a\xff\n");
 }
 
+// A store write that fails after the hosts file was applied: the file, the
+// rolling copy, the store and memory are put back, so that the next start-up
+// load finds the old group active and the file as it was.
+TEST_F(Activation, AFailedStoreWritePutsTheHostsFileAndTheStoreBack) {
+  struct Case {
+    std::string label;
+    std::filesystem::path blocked;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"manifest", data_dir() / "manifest.json",
+       "Failed to read hosts file: Read manifest.json: Is a directory (os error 21)"},
+      {"configuration", app.paths().config_file(), "Failed to write hosts file: Write config: Is a directory (os error 21)"},
+  };
+  write_bytes(system_hosts() + ".bak", "an older copy");
+  for (const auto& c : cases) {
+    const std::string hosts_before = read_bytes(system_hosts());
+    const std::string memory_before = memory();
+    const std::string manifest_before = manifest_text();
+    const std::string config_before = config_text();
+    std::filesystem::remove(c.blocked);
+    std::filesystem::create_directories(c.blocked / "inside");
+
+    EXPECT_EQ(error("activate_group", {{"groupId", b.id}}), c.error) << c.label;
+    EXPECT_EQ(read_bytes(system_hosts()), hosts_before) << c.label;
+    EXPECT_EQ(read_bytes(system_hosts() + ".bak"), "an older copy") << c.label;
+    EXPECT_EQ(memory(), memory_before) << c.label;
+    EXPECT_EQ(app.state()->config().copy().active_group_id, a.id) << c.label;
+
+    std::filesystem::remove_all(c.blocked);
+    write_bytes(c.blocked, c.label == "manifest" ? manifest_before : config_before);
+    EXPECT_EQ(manifest_text(), manifest_before) << c.label;
+    const json reloaded = ok("read_hosts_file");
+    EXPECT_EQ(switches(reloaded), (std::vector<bool>{true, false})) << c.label;
+    EXPECT_EQ(entry_texts(reloaded[0]), std::vector<std::string>{"10.0.0.1 a on"}) << c.label;
+    EXPECT_EQ(read_bytes(system_hosts()), hosts_before) << c.label;
+  }
+}
+
 TEST_F(Activation, AChangedFileIsFollowedByADnsFlushInTheBackground) {
   set_flush_on_save(true);
   ok("activate_group", {{"groupId", b.id}});

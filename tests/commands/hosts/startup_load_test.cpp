@@ -135,6 +135,27 @@ TEST_F(StartupLoad, TheNewActiveIdStaysInMemoryWhenTheConfigurationCannotBeLocke
   EXPECT_EQ(state.config().copy().active_group_id, "new-id");
 }
 
+// Edits of the active group that were stored but not yet applied are not an
+// outside edit of the hosts file: a restart keeps them, while an edit of the
+// file itself is still taken over.
+TEST_F(StartupLoad, ARestartKeepsEditsOfTheActiveGroupThatWereNotApplied) {
+  const auto dev = group("Dev", {{"127.0.0.1", "localhost", ""}});
+  load({dev}, dev.id);
+  ok("write_hosts_file");
+  ok("add_entry", {{"groupId", dev.id}, {"ip", "10.0.0.5"}, {"hostname", "added"}, {"comment", ""}});
+
+  const auto restarted = [&] {
+    TestApp again(dir.path());
+    again.state()->config().lock()->active_group_id = dev.id;
+    return again.ok("read_hosts_file");
+  };
+  EXPECT_EQ(entry_texts(restarted()[0]), (Lines{"127.0.0.1 localhost on", "10.0.0.5 added on"}));
+  EXPECT_EQ(entry_texts(restarted()[0]), (Lines{"127.0.0.1 localhost on", "10.0.0.5 added on"}));
+
+  write_bytes(system_hosts(), read_bytes(system_hosts()) + "1.1.1.1 by-hand\n");
+  EXPECT_EQ(entry_texts(restarted()[0]), (Lines{"127.0.0.1 localhost on", "1.1.1.1 by-hand on"}));
+}
+
 TEST_F(StartupLoad, AFailureLeavesTheListInMemoryAsItWas) {
   struct Case {
     std::string label;

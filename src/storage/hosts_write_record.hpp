@@ -1,0 +1,36 @@
+#pragma once
+// What this program last knew of a hosts file, kept in data/hosts-write.json:
+// the digest of the bytes it last wrote there or read from there, and whether
+// a write of it has begun and not been settled. With it the start-up load
+// tells this program's own writes, finished or cut short by a crash, from
+// edits made by someone else.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/hosts_error.hpp"
+#include "storage/app_paths.hpp"
+
+namespace pelko::storage {
+
+struct HostsWriteRecord {
+  std::string path;    // the hosts path as configured
+  std::string digest;  // content_digest of the bytes last written or read
+  bool pending = false;  // a write began and was not settled
+};
+
+// A 64-bit FNV-1a digest of the bytes with their length, as hexadecimal text.
+std::string content_digest(std::string_view bytes);
+
+// The record, or none when it is missing or unreadable.
+std::optional<HostsWriteRecord> read_hosts_write_record(const AppPaths& paths);
+
+// Writes the record whole (atomically), creating the data folder when needed.
+// Errors: those of ensure_data_dir; "Write hosts-write.json: {}".
+model::HostsResult<void> write_hosts_write_record(const AppPaths& paths, const HostsWriteRecord& record);
+
+// Removes the record; a missing one is no error. Error: "Delete hosts-write.json: {}".
+model::HostsResult<void> remove_hosts_write_record(const AppPaths& paths);
+
+}  // namespace pelko::storage

@@ -1,0 +1,101 @@
+// A real kill (strace's fault injection) at every rename and every write of a
+// start-up load followed by an activation, then a restart: the hosts file is
+// never cut, the next load leaves it agreeing with the active group, and no
+// group loses an entry.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/hosts/dns_stand_in.hpp"
+#include "parser/hosts_parser.hpp"
+#include "platform/process.hpp"
+#include "storage/config_file.hpp"
+#include "storage/group_store.hpp"
+#include "support/file_helpers.hpp"
+#include "support/test_app.hpp"
+
+namespace pelko::testing {
+namespace {
+
+using json = nlohmann::json;
+using Lines = std::vector<std::string>;
+
+model::HostGroup group(std::string_view name, const Lines& hostnames, bool enabled) {
+  model::HostGroup made = model::HostGroup::create(name);
+  made.enabled = enabled;
+  for (std::size_t i = 0; i < hostnames.size(); ++i) {
+    made.entries.push_back(model::HostEntry::create("10.0.0." + std::to_string(i + 1), hostnames[i], "", true));
+  }
+  return made;
+}
+
+Lines hostnames_of(const json& group) {
+  Lines all;
+  for (const auto& entry : group["entries"]) all.push_back(entry["hostname"]);
+  return all;
+}
+
+struct HelperRun {
+  bool killed = false;
+  int exit_code = 0;
+};
+
+// Runs the helper under strace, killed at the `nth` call of one of `calls`.
+HelperRun run_killed_at(const std::filesystem::path& app_dir, const std::string& group_id, const std::string& calls, int nth) {
+  const auto ran = platform::run_and_capture(
+      // LeakSanitizer cannot run under a tracer; the sanitizer build's helper would fail at its exit.
+      "strace", {"-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=" + calls, "-e",
+                 "inject=" + calls + ":signal=SIGKILL:when=" + std::to_string(nth), PELKO_ACTIVATION_CRASH_HELPER,
+                 app_dir.string(), group_id});
+  EXPECT_TRUE(ran) << (ran ? "" : ran.error().text());
+  if (!ran) return {};
+  // strace ends the way its child did; a shell-style code of 128 + 9 is a kill as well.
+  if (!ran->exit_code || *ran->exit_code == 128 + SIGKILL) return {true, 0};
+  return {false, *ran->exit_code};
+}
+
+TEST(ActivationCrash, AKillAtAnyWriteLosesNoEntryAndLeavesTheFileAgreeingWithTheStore) {
+  DnsStandIn dns;
+  const Lines a_hosts{"localhost", "a1", "a2"};
+  const Lines b_hosts{"b1"};
+  for (const std::string calls : {"rename,renameat,renameat2", "write,pwrite64,writev"}) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(calls + " #" + std::to_string(nth));
+      TempDir dir;
+      const storage::AppPaths paths{dir.path(), (dir / "hosts").string()};
+      std::vector<model::HostGroup> groups{group("A", a_hosts, true), group("B", b_hosts, false)};
+      storage::assign_file_names(groups);
+      ASSERT_TRUE(storage::save_manifest(paths, groups));
+      for (const auto& g : groups) ASSERT_TRUE(storage::write_group_file(paths, g));
+      auto config = model::AppConfig::defaults(paths.system_hosts_path);
+      config.active_group_id = groups[0].id;
+      config.flush_dns_on_save = false;
+      ASSERT_TRUE(storage::write_config(paths, config));
+      const std::string a_text = parser::render_hosts({groups[0]});
+      write_bytes(paths.system_hosts_path, a_text);
+      groups[0].enabled = false;
+      groups[1].enabled = true;
+      const std::string b_text = parser::render_hosts({groups[1]});
+
+      const HelperRun run = run_killed_at(dir.path(), groups[1].id, calls, nth);
+      ASSERT_TRUE(run.killed || run.exit_code == 0) << "helper failed with " << run.exit_code;
+      const std::string left = read_bytes(paths.system_hosts_path);
+      EXPECT_TRUE(left == a_text || left == b_text) << left;
+
+      TestApp restarted(dir.path());
+      const json loaded = restarted.ok("read_hosts_file");
+      ASSERT_EQ(loaded.size(), 2u);
+      EXPECT_EQ(hostnames_of(loaded[0]), a_hosts);
+      EXPECT_EQ(hostnames_of(loaded[1]), b_hosts);
+      const bool b_active = loaded[1]["enabled"].get<bool>();
+      EXPECT_NE(loaded[0]["enabled"].get<bool>(), b_active);
+      EXPECT_EQ(read_bytes(paths.system_hosts_path), b_active ? b_text : a_text);
+      if (!run.killed) break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelko::testing
