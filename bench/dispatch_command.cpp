@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   }
   const double peak_mb = status_mb("VmHWM");
   const double reply_mb = static_cast<double>(reply->size()) / (1024.0 * 1024.0);
-  reply = std::string();
+  std::string().swap(*reply);
   std::printf("command=%s ms=%.0f reply_mb=%.0f store_mb=%.0f text_mb=%.0f peak_mb=%.0f store_after_mb=%.0f\n",
               command.c_str(), ms, reply_mb, store_mb, text_mb, peak_mb, status_mb("VmRSS"));
   return 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Start-up benchmark of the desktop program (run on demand; not a test).
+# Start-up benchmark of the desktop program (run on demand; not a test). The same large stores
+# through the dispatcher and the development bridge: bench/large-replies.sh.
 #
 # Three stores, N starts each (default 5), every start in a fresh folder:
 #   empty      an empty store; /etc/hosts is a copy of this machine's
