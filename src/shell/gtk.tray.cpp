@@ -37,18 +37,8 @@ void on_item(GtkMenuItem*, gpointer data) {
   if (item.parts->spec.on_menu_event) item.parts->spec.on_menu_event(item.parts->core->handle, item.id);
 }
 
-// The indicator library acts on a secondary activation only through an item of the menu, so the
-// request is read off the bus as it arrives and reported on the main loop.
-GDBusMessage* watch_activation(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data) {
-  const auto& weak = *static_cast<std::weak_ptr<TrayIcon::Parts>*>(data);
-  if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
-  const char* member = g_dbus_message_get_member(message);
-  const char* path = g_dbus_message_get_path(message);
-  const auto parts = weak.lock();
-  if (!parts || member == nullptr || path == nullptr || parts->item_path != path) return message;
-  if (std::strcmp(member, "SecondaryActivate") != 0 && std::strcmp(member, "XAyatanaSecondaryActivate") != 0) {
-    return message;
-  }
+// Reports a completed left click of the icon on the main loop.
+void report_click(const std::weak_ptr<TrayIcon::Parts>& weak) {
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,
       [](gpointer raw) -> gboolean {
@@ -61,6 +51,33 @@ GDBusMessage* watch_activation(GDBusConnection*, GDBusMessage* message, gboolean
       },
       new std::weak_ptr<TrayIcon::Parts>(weak),
       [](gpointer raw) { delete static_cast<std::weak_ptr<TrayIcon::Parts>*>(raw); });
+}
+
+// The indicator library answers no primary activation (a host sends `Activate` for a left click)
+// and acts on a secondary one only through an item of the menu, so both are read off the bus as
+// they arrive. `Activate` is answered here, since the library would refuse it as unknown.
+GDBusMessage* watch_activation(GDBusConnection* bus, GDBusMessage* message, gboolean incoming, gpointer data) {
+  const auto& weak = *static_cast<std::weak_ptr<TrayIcon::Parts>*>(data);
+  if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
+  const char* member = g_dbus_message_get_member(message);
+  const char* path = g_dbus_message_get_path(message);
+  const char* interface = g_dbus_message_get_interface(message);
+  const auto parts = weak.lock();
+  if (!parts || member == nullptr || path == nullptr || parts->item_path != path) return message;
+  if (std::strcmp(member, "Activate") == 0 &&
+      (interface == nullptr || std::strcmp(interface, "org.kde.StatusNotifierItem") == 0)) {
+    report_click(weak);
+    if ((g_dbus_message_get_flags(message) & G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED) == 0) {
+      GDBusMessage* reply = g_dbus_message_new_method_reply(message);
+      g_dbus_connection_send_message(bus, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+      g_object_unref(reply);
+    }
+    g_object_unref(message);
+    return nullptr;
+  }
+  if (std::strcmp(member, "SecondaryActivate") == 0 || std::strcmp(member, "XAyatanaSecondaryActivate") == 0) {
+    report_click(weak);
+  }
   return message;
 }
 
@@ -144,6 +161,10 @@ std::expected<std::unique_ptr<TrayIcon>, std::string> TrayIcon::create(AppCore& 
   }
   gtk_widget_show_all(p.menu);
 
+  // With no tray host the indicator falls back to a status icon and looks for its icon folder in
+  // the icon theme's search path; that search reads past the end of the list when the folder is
+  // not in it (seen with libayatana-appindicator3 0.5.92), so the folder is put there first.
+  gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), p.icon_dir.c_str());
   p.indicator = app_indicator_new_with_path(p.id.c_str(), p.id.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
                                             p.icon_dir.c_str());
   if (p.indicator == nullptr) return std::unexpected(std::string("cannot create the tray indicator"));

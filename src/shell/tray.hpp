@@ -37,8 +37,8 @@ struct TrayIconSpec {
   std::string tooltip;
   std::vector<MenuItem> menu;
   std::function<void(App& app, const std::string& item_id)> on_menu_event;
-  // The indicator reports no plain clicks; its one activation (the secondary activation, usually a
-  // middle click) arrives here as a completed left click.
+  // The indicator reports no plain clicks; its activations (the primary one a host sends for a
+  // left click, and the secondary one, usually a middle click) arrive here as a completed left click.
   std::function<void(App& app, const TrayIconEvent& event)> on_icon_event;
 };
 
