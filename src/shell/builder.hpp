@@ -39,7 +39,8 @@ class Builder {
   Builder& on_window_event(WindowEventHandler handler);
   Builder& invoke_handler(CommandHandler handler);
 
-  // Opens the display and initialises the facilities; the first failure is the error.
+  // Initialises the facilities and opens the display (just before the first facility that needs
+  // it); the first failure is the error. A facility that ends the application leaves it unopened.
   std::expected<App, std::string> build(Context context);
 
  private:

@@ -45,6 +45,7 @@ class GlobalShortcut final : public Plugin {
 
   std::string_view name() const override { return "global-shortcut"; }
   PluginInit initialize(App& app) override;
+  bool needs_display() const override { return true; }
 
   // Grabs the key with every lock-key variant; a combination another client holds is an error.
   std::expected<void, std::string> register_hotkey(const HotKey& hot_key, PressCallback on_press = {});

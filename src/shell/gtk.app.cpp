@@ -190,7 +190,6 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
 std::expected<App, std::string> Builder::build(Context context) {
   if (!error_.empty()) return std::unexpected(error_);
   detail::prefer_cpu_rendering();
-  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
   App app(new detail::AppCore(std::move(context)), true);
   auto& core = app.core();
   core.states = std::move(states_);
@@ -201,14 +200,20 @@ std::expected<App, std::string> Builder::build(Context context) {
   core.plugins.push_back(detail::make_app_facility());
   for (auto& facility : plugins_) core.plugins.push_back(std::move(facility));
   plugins_.clear();
+  bool display_open = false;
   for (auto& facility : core.plugins) {
+    if (facility->needs_display() && !display_open) {
+      if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
+      display_open = true;
+    }
     auto outcome = facility->initialize(core.handle);
     if (!outcome) return std::unexpected("facility " + std::string(facility->name()) + " failed to start: " + outcome.error());
     if (*outcome) {
       core.exit_code = (*outcome)->exit_code;
-      break;
+      return app;
     }
   }
+  if (!display_open && !gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
   return app;
 }
 

@@ -27,18 +27,27 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-enum class HandoverResult { handed_over, nobody_listening };
+enum class HandoverResult {
+  handed_over,
+  nobody_listening,  // no listener under the name, or it went away before confirming
+  foreign_listener,  // the name is held by a process of another user, which is told nothing
+};
 
-// Later launch: sends the text to the listener and waits until it has been handled.
-// A listener owned by another user counts as nobody listening.
+// Later launch: sends the text to the listener and waits until it has been handled. Waiting
+// longer than `ack_timeout` (to be accepted, or for the confirmation) is an error.
 std::expected<HandoverResult, std::string> send_handover(std::string_view socket_name, std::string_view text,
                                                         std::chrono::milliseconds ack_timeout);
+
+struct ListenError {
+  bool name_taken = false;  // another process holds the name: a running or starting instance
+  std::string message;
+};
 
 // First instance: listens under the name (Linux abstract namespace, so no file is left behind).
 class HandoverListener {
  public:
-  // Fails when the name is taken (another instance is still starting) or the socket cannot be made.
-  static std::expected<HandoverListener, std::string> listen(std::string_view socket_name);
+  // Fails when the name is taken or the socket cannot be made.
+  static std::expected<HandoverListener, ListenError> listen(std::string_view socket_name);
 
   int fd() const { return socket_.get(); }
 

@@ -37,6 +37,10 @@ class Plugin {
   // Called once while the application is built, before any window exists.
   virtual PluginInit initialize(App& /*app*/) { return std::nullopt; }
 
+  // Whether `initialize` needs the display open. The display is opened as late as possible, so
+  // that a facility before the first one that needs it can end the application without one.
+  virtual bool needs_display() const { return false; }
+
   // Script run in the page before the page's own scripts; empty for none.
   virtual std::string page_script() const { return {}; }
 

@@ -1,5 +1,6 @@
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -53,13 +54,14 @@ std::expected<void, std::string> read_exact(int fd, std::span<std::uint8_t> out,
   return {};
 }
 
-std::expected<void, std::string> write_all(int fd, std::span<const std::uint8_t> bytes) {
+// Fails with the system's error number.
+std::expected<void, int> write_all(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const auto sent = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (sent < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(system_error("sending the hand-over"));
+      return std::unexpected(errno);
     }
     done += static_cast<std::size_t>(sent);
   }
@@ -96,32 +98,51 @@ std::expected<HandoverResult, std::string> send_handover(std::string_view socket
   if (!address) return std::unexpected(address.error());
   UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!socket) return std::unexpected(system_error("creating the hand-over socket"));
+  // A listener that accepts nobody (its queue full) makes connect wait up to this long.
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ack_timeout);
+  const timeval connect_timeout{static_cast<time_t>(seconds.count()),
+                                static_cast<suseconds_t>(std::chrono::microseconds(ack_timeout - seconds).count())};
+  (void)::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &connect_timeout, sizeof connect_timeout);
   if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), length) != 0) {
     if (errno == ECONNREFUSED || errno == ENOENT) return HandoverResult::nobody_listening;
+    if (errno == EAGAIN) return std::unexpected(std::string("the running instance accepts no hand-over"));
     return std::unexpected(system_error("connecting to the running instance"));
   }
   // Someone else's listener must not receive our arguments.
-  if (!peer_runs_as(socket.get(), ::getuid())) return HandoverResult::nobody_listening;
+  if (!peer_runs_as(socket.get(), ::getuid())) return HandoverResult::foreign_listener;
   if (text.size() > max_handover_bytes) return std::unexpected(std::string("the arguments are too long to hand over"));
-  if (auto sent = write_all(socket.get(), encode_handover(text)); !sent) return std::unexpected(sent.error());
-  std::uint8_t ack = 0;
-  if (auto read = read_exact(socket.get(), std::span(&ack, 1), ack_timeout); !read) {
-    return std::unexpected("the running instance did not confirm the hand-over: " + read.error());
+  if (auto sent = write_all(socket.get(), encode_handover(text)); !sent) {
+    if (sent.error() == EPIPE || sent.error() == ECONNRESET) return HandoverResult::nobody_listening;
+    return std::unexpected(std::string("sending the hand-over: ") + std::strerror(sent.error()));
   }
-  if (ack != handled_ack) return std::unexpected(std::string("the running instance refused the hand-over"));
-  return HandoverResult::handed_over;
+  for (;;) {
+    if (!wait_for(socket.get(), POLLIN, ack_timeout)) {
+      return std::unexpected(std::string("the running instance did not confirm the hand-over in time"));
+    }
+    std::uint8_t ack = 0;
+    const auto got = ::recv(socket.get(), &ack, 1, 0);
+    if (got == 1) {
+      if (ack != handled_ack) return std::unexpected(std::string("the running instance refused the hand-over"));
+      return HandoverResult::handed_over;
+    }
+    // Closed unconfirmed: the instance ended before it handled the hand-over.
+    if (got == 0 || errno == ECONNRESET) return HandoverResult::nobody_listening;
+    if (errno != EINTR && errno != EAGAIN) return std::unexpected(system_error("reading the confirmation"));
+  }
 }
 
-std::expected<HandoverListener, std::string> HandoverListener::listen(std::string_view socket_name) {
+std::expected<HandoverListener, ListenError> HandoverListener::listen(std::string_view socket_name) {
   socklen_t length = 0;
   const auto address = abstract_address(socket_name, length);
-  if (!address) return std::unexpected(address.error());
+  if (!address) return std::unexpected(ListenError{false, address.error()});
   UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!socket) return std::unexpected(system_error("creating the hand-over socket"));
+  if (!socket) return std::unexpected(ListenError{false, system_error("creating the hand-over socket")});
   if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), length) != 0) {
-    return std::unexpected(system_error("binding the hand-over socket"));
+    return std::unexpected(ListenError{errno == EADDRINUSE, system_error("binding the hand-over socket")});
   }
-  if (::listen(socket.get(), 8) != 0) return std::unexpected(system_error("listening on the hand-over socket"));
+  if (::listen(socket.get(), 8) != 0) {
+    return std::unexpected(ListenError{false, system_error("listening on the hand-over socket")});
+  }
   return HandoverListener(std::move(socket));
 }
 
@@ -141,7 +162,9 @@ std::expected<void, std::string> HandoverListener::serve_one(const std::function
   if (auto read = read_exact(peer.get(), payload, read_timeout); !read) return std::unexpected(read.error());
   handle(parse_handover_text(std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size())));
   const std::uint8_t ack = handled_ack;
-  if (auto sent = write_all(peer.get(), std::span(&ack, 1)); !sent) return std::unexpected(sent.error());
+  if (auto sent = write_all(peer.get(), std::span(&ack, 1)); !sent) {
+    return std::unexpected(std::string("confirming the hand-over: ") + std::strerror(sent.error()));
+  }
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "shell/app.hpp"
 #include "shell/handover_socket.hpp"
@@ -14,8 +15,8 @@ namespace pelko::shell {
 
 namespace {
 
-constexpr std::chrono::milliseconds ack_timeout{30'000};
 constexpr std::chrono::milliseconds read_timeout{1'000};
+constexpr std::chrono::milliseconds retry_pause{20};
 
 // The program path first, then the arguments, as the kernel keeps them.
 std::vector<std::string> own_arguments() {
@@ -44,13 +45,16 @@ std::string own_directory() {
 
 struct SingleInstance::State {
   Callback callback;
+  std::chrono::milliseconds wait_limit{};
   App* app = nullptr;
   std::optional<HandoverListener> listener;
   guint source = 0;
 };
 
-SingleInstance::SingleInstance(Callback on_second_instance) : state_(std::make_unique<State>()) {
+SingleInstance::SingleInstance(Callback on_second_instance, std::chrono::milliseconds wait_limit)
+    : state_(std::make_unique<State>()) {
   state_->callback = std::move(on_second_instance);
+  state_->wait_limit = wait_limit;
 }
 
 SingleInstance::SingleInstance(SingleInstance&&) noexcept = default;
@@ -62,11 +66,22 @@ SingleInstance::~SingleInstance() {
 PluginInit SingleInstance::initialize(App& app) {
   state_->app = &app;
   const auto name = handover_socket_name(app.context().identity.identifier, ::getuid());
-  const auto sent = send_handover(name, handover_text(own_directory(), own_arguments()), ack_timeout);
-  if (sent && *sent == HandoverResult::handed_over) return EndApplication{0};
-  // Nobody (of this user) answered: this is the first instance, or an independent one.
+  const auto deadline = std::chrono::steady_clock::now() + state_->wait_limit;
+  // Holding the name makes this the first instance; whoever holds it otherwise gets the hand-over.
   auto listener = HandoverListener::listen(name);
-  if (!listener) return std::nullopt;
+  while (!listener) {
+    if (!listener.error().name_taken) return std::nullopt;  // nothing to guard with: run on alone
+    const auto sent = send_handover(name, handover_text(own_directory(), own_arguments()), state_->wait_limit);
+    if (!sent) return std::unexpected("no hand-over to the running instance: " + sent.error());
+    if (*sent == HandoverResult::handed_over) return EndApplication{0};
+    if (*sent == HandoverResult::foreign_listener) return std::nullopt;
+    // The holder is still starting, or ending: ask again until it listens or lets the name go.
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return std::unexpected(std::string("the running instance neither answers nor ends"));
+    }
+    std::this_thread::sleep_for(retry_pause);
+    listener = HandoverListener::listen(name);
+  }
   state_->listener.emplace(std::move(*listener));
   state_->source = g_unix_fd_add(
       state_->listener->fd(), G_IO_IN,

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -72,8 +73,10 @@ TEST(HandoverFraming, ParsingSplitsAtEveryBarAndRepairsUtf8) {
 TEST(HandoverSocket, LaterLaunchWaitsUntilTheRunningInstanceHandledIt) {
   const auto name = unique_name("handover");
   auto listener = HandoverListener::listen(name);
-  ASSERT_TRUE(listener) << listener.error();
-  EXPECT_FALSE(HandoverListener::listen(name)) << "a second listener must not take the same name";
+  ASSERT_TRUE(listener) << listener.error().message;
+  const auto second = HandoverListener::listen(name);
+  ASSERT_FALSE(second) << "a second listener must not take the same name";
+  EXPECT_TRUE(second.error().name_taken) << second.error().message;
 
   auto sender = std::async(std::launch::async, [&] { return send_handover(name, "/w|/bin/app|--x", 5s); });
   std::optional<Handover> received;
@@ -92,6 +95,28 @@ TEST(HandoverSocket, LaterLaunchWaitsUntilTheRunningInstanceHandledIt) {
 
 TEST(HandoverSocket, NobodyListeningMeansAnIndependentStart) {
   const auto result = send_handover(unique_name("absent"), "/w|app", 1s);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(*result, HandoverResult::nobody_listening);
+}
+
+TEST(HandoverSocket, AListenerThatNeverAnswersIsAnErrorAndOneThatEndsIsNobody) {
+  // A hung instance: the connection waits in its queue and nothing is confirmed.
+  const auto hung_name = unique_name("hung");
+  const auto hung = HandoverListener::listen(hung_name);
+  ASSERT_TRUE(hung) << hung.error().message;
+  const auto unanswered = send_handover(hung_name, "/w|app", 200ms);
+  ASSERT_FALSE(unanswered);
+  EXPECT_NE(unanswered.error().find("did not confirm"), std::string::npos) << unanswered.error();
+
+  // An instance that ends while the hand-over waits: nobody is left to hand over to.
+  const auto ending_name = unique_name("ending");
+  auto ending = HandoverListener::listen(ending_name);
+  ASSERT_TRUE(ending) << ending.error().message;
+  auto sender = std::async(std::launch::async, [&] { return send_handover(ending_name, "/w|app", 5s); });
+  pollfd waiting{ending->fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&waiting, 1, 5000), 1) << "the later launch never connected";
+  { const HandoverListener gone = std::move(*ending); }
+  const auto result = sender.get();
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(*result, HandoverResult::nobody_listening);
 }
@@ -121,7 +146,7 @@ TEST(HandoverSocket, ListenerDropsMessagesFromAnotherUser) {
   if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   const auto name = unique_name("foreign-sender");
   auto listener = HandoverListener::listen(name);
-  ASSERT_TRUE(listener) << listener.error();
+  ASSERT_TRUE(listener) << listener.error().message;
   // The foreign peer writes a well-formed frame straight away, without checking who listens.
   const int status = as_other_user([&] {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -164,7 +189,7 @@ TEST(HandoverSocket, SenderIgnoresAListenerOfAnotherUser) {
   ::close(ready[0]);
   ::close(ready[1]);
   ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(*result, HandoverResult::nobody_listening);
+  EXPECT_EQ(*result, HandoverResult::foreign_listener);
 }
 
 }  // namespace
