@@ -1,6 +1,8 @@
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <thread>
 
@@ -95,6 +97,29 @@ void AppCore::request_exit(int code) {
 
 }  // namespace detail
 
+namespace {
+
+// While it lives, the signal asks the application to exit with code 0 on its main loop.
+class SignalExit {
+ public:
+  SignalExit(int signal, detail::AppCore& core)
+      : source_(g_unix_signal_add(
+            signal,
+            [](gpointer data) -> gboolean {
+              static_cast<detail::AppCore*>(data)->request_exit(0);
+              return G_SOURCE_CONTINUE;
+            },
+            &core)) {}
+  ~SignalExit() { g_source_remove(source_); }
+  SignalExit(const SignalExit&) = delete;
+  SignalExit& operator=(const SignalExit&) = delete;
+
+ private:
+  guint source_;
+};
+
+}  // namespace
+
 App::App(detail::AppCore* core, bool owning) : core_(core), owned_(owning ? core : nullptr) {}
 App::App(App&& other) noexcept : core_(other.core_), owned_(std::move(other.owned_)) {}
 App::~App() = default;
@@ -109,7 +134,11 @@ int App::run() {
         return G_SOURCE_REMOVE;
       },
       core_, nullptr);
-  if (!core_->exit_code) g_main_loop_run(core_->loop);
+  if (!core_->exit_code) {
+    // Ended by the session (log-out) or from a terminal: a normal exit, so the tray icon goes too.
+    const SignalExit on_term(SIGTERM, *core_), on_interrupt(SIGINT, *core_);
+    g_main_loop_run(core_->loop);
+  }
   return core_->exit_code.value_or(0);
 }
 
