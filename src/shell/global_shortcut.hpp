@@ -1,5 +1,5 @@
 #pragma once
-// System-wide hot keys: a key with modifiers grabbed on the X11 root window.
+// System-wide hot keys: a key with modifiers grabbed on the root window of every X11 screen.
 
 #include <cstdint>
 #include <expected>
@@ -47,7 +47,8 @@ class GlobalShortcut final : public Plugin {
   PluginInit initialize(App& app) override;
   bool needs_display() const override { return true; }
 
-  // Grabs the key with every lock-key variant; a combination another client holds is an error.
+  // Grabs the key on every screen with every lock-key variant; a combination another client holds
+  // is an error.
   std::expected<void, std::string> register_hotkey(const HotKey& hot_key, PressCallback on_press = {});
   std::expected<void, std::string> unregister_hotkey(const HotKey& hot_key);
   bool is_registered(const HotKey& hot_key) const;

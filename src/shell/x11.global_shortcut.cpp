@@ -24,7 +24,7 @@ struct GlobalShortcut::State {
   App* app = nullptr;
   GdkDisplay* gdk_display = nullptr;
   Display* display = nullptr;
-  GdkWindow* root = nullptr;
+  std::vector<::Window> roots;  // one per screen of the display
   unsigned numlock_mask = 0;
   std::vector<Registration> registrations;
 
@@ -37,13 +37,42 @@ struct GlobalShortcut::State {
     return variants;
   }
 
-  void ungrab(const Registration& registration, std::size_t variant_count) const {
+  // Releases the first `grab_count` grabs that `grab` made, in the order it made them.
+  void ungrab(const Registration& registration, std::size_t grab_count) const {
     const auto variants = lock_variants();
-    for (std::size_t i = 0; i < variant_count && i < variants.size(); ++i) {
-      gdk_x11_display_error_trap_push(gdk_display);
-      XUngrabKey(display, registration.keycode, registration.x_modifiers | variants[i], GDK_WINDOW_XID(root));
-      gdk_x11_display_error_trap_pop_ignored(gdk_display);
+    std::size_t done = 0;
+    for (const ::Window root : roots) {
+      for (const unsigned variant : variants) {
+        if (done++ == grab_count) return;
+        gdk_x11_display_error_trap_push(gdk_display);
+        XUngrabKey(display, registration.keycode, registration.x_modifiers | variant, root);
+        gdk_x11_display_error_trap_pop_ignored(gdk_display);
+      }
     }
+  }
+
+  std::size_t grab_count() const { return roots.size() * lock_variants().size(); }
+
+  // Grabs the key on every screen's root window with every lock-key variant; all or nothing.
+  std::expected<void, std::string> grab(const Registration& registration) const {
+    const auto variants = lock_variants();
+    std::size_t done = 0;
+    for (const ::Window root : roots) {
+      for (const unsigned variant : variants) {
+        gdk_x11_display_error_trap_push(gdk_display);
+        XGrabKey(display, registration.keycode, registration.x_modifiers | variant, root, False, GrabModeAsync,
+                 GrabModeAsync);
+        if (const int error = gdk_x11_display_error_trap_pop(gdk_display); error != 0) {
+          ungrab(registration, done);
+          if (error == BadAccess) {
+            return std::unexpected(std::string("the key combination is already held by another application"));
+          }
+          return std::unexpected("the X server refused the key grab (error " + std::to_string(error) + ")");
+        }
+        ++done;
+      }
+    }
+    return {};
   }
 };
 
@@ -78,6 +107,9 @@ GdkFilterReturn on_x_event(GdkXEvent* native, GdkEvent*, gpointer data) {
   auto& state = *static_cast<GlobalShortcut::State*>(data);
   const auto* event = static_cast<const XEvent*>(native);
   if (event->type != KeyPress && event->type != KeyRelease) return GDK_FILTER_CONTINUE;
+  // Grabbed keys arrive on the root window they were grabbed on; other screens' roots are no
+  // windows of the toolkit, so the filter sees every event and picks those.
+  if (std::ranges::find(state.roots, event->xkey.window) == state.roots.end()) return GDK_FILTER_CONTINUE;
   const bool press = event->type == KeyPress;
   const unsigned modifiers = event->xkey.state & relevant_x_modifiers;
   // A release counts for a held key whatever modifiers were let go first.
@@ -112,9 +144,9 @@ GlobalShortcut::GlobalShortcut(EventHandler handler) : state_(std::make_unique<S
 GlobalShortcut::GlobalShortcut(GlobalShortcut&&) noexcept = default;
 
 GlobalShortcut::~GlobalShortcut() {
-  if (!state_ || state_->root == nullptr) return;
-  for (const auto& registration : state_->registrations) state_->ungrab(registration, state_->lock_variants().size());
-  gdk_window_remove_filter(state_->root, on_x_event, state_.get());
+  if (!state_ || state_->display == nullptr) return;
+  for (const auto& registration : state_->registrations) state_->ungrab(registration, state_->grab_count());
+  gdk_window_remove_filter(nullptr, on_x_event, state_.get());
 }
 
 PluginInit GlobalShortcut::initialize(App& app) {
@@ -124,11 +156,13 @@ PluginInit GlobalShortcut::initialize(App& app) {
     return std::unexpected(std::string("global shortcuts need an X11 display"));
   }
   state_->display = GDK_DISPLAY_XDISPLAY(state_->gdk_display);
-  state_->root = gdk_get_default_root_window();
+  for (int screen = 0; screen < ScreenCount(state_->display); ++screen) {
+    state_->roots.push_back(RootWindow(state_->display, screen));
+  }
   state_->numlock_mask = find_numlock_mask(state_->display);
   // Held keys then repeat as presses only, so a hold is one press and one release.
   XkbSetDetectableAutoRepeat(state_->display, True, nullptr);
-  gdk_window_add_filter(state_->root, on_x_event, state_.get());
+  gdk_window_add_filter(nullptr, on_x_event, state_.get());
   return std::nullopt;
 }
 
@@ -140,19 +174,7 @@ std::expected<void, std::string> GlobalShortcut::register_hotkey(const HotKey& h
   if (registration.keycode == 0) {
     return std::unexpected("no key of this keyboard gives keysym " + std::to_string(hot_key.keysym));
   }
-  const auto variants = state_->lock_variants();
-  for (std::size_t i = 0; i < variants.size(); ++i) {
-    gdk_x11_display_error_trap_push(state_->gdk_display);
-    XGrabKey(state_->display, registration.keycode, registration.x_modifiers | variants[i],
-             GDK_WINDOW_XID(state_->root), False, GrabModeAsync, GrabModeAsync);
-    if (const int error = gdk_x11_display_error_trap_pop(state_->gdk_display); error != 0) {
-      state_->ungrab(registration, i);
-      if (error == BadAccess) {
-        return std::unexpected(std::string("the key combination is already held by another application"));
-      }
-      return std::unexpected("the X server refused the key grab (error " + std::to_string(error) + ")");
-    }
-  }
+  if (auto grabbed = state_->grab(registration); !grabbed) return std::unexpected(grabbed.error());
   state_->registrations.push_back(std::move(registration));
   return {};
 }
@@ -160,7 +182,7 @@ std::expected<void, std::string> GlobalShortcut::register_hotkey(const HotKey& h
 std::expected<void, std::string> GlobalShortcut::unregister_hotkey(const HotKey& hot_key) {
   const auto found = std::ranges::find(state_->registrations, hot_key, &State::Registration::hot_key);
   if (found == state_->registrations.end()) return std::unexpected(std::string("the hot key is not registered"));
-  state_->ungrab(*found, state_->lock_variants().size());
+  state_->ungrab(*found, state_->grab_count());
   state_->registrations.erase(found);
   return {};
 }
