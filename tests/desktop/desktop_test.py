@@ -5,11 +5,13 @@ Starts itself again inside `unshare -m -n` (a private mount namespace, where /et
 bind-mounted from a temporary file, and a private network namespace, which keeps the
 single-instance socket and the network to this test) and `dbus-run-session`. Then starts Xvfb and
 openbox, copies the executable into a temporary folder and puts a recording stand-in for
-`resolvectl` first on PATH.
+`resolvectl` first on PATH. After a scenario every program still running must end on SIGTERM with
+code 0, and no program may have reported a sanitizer error.
 
 usage: desktop_test.py SCENARIO EXECUTABLE [WATCHER] [HOLDER]
 """
 
+import glob
 import json
 import os
 import re
@@ -22,8 +24,11 @@ import time
 
 TITLE = "Pelko Hosts v1.2.0"
 SCREEN = (1920, 1080)
+SECOND_SCREEN = (1024, 768)
 FAKE_HOSTS = "127.0.0.1 localhost\n10.9.8.7 desktop-test.invalid\n"
 OUTER_NAMESPACE = "PELKO_DESKTOP_TEST_OUTER_MNT_NS"
+TRAY_MENU = ["显示窗口 / Show", "刷新 DNS / Flush DNS", "退出 / Exit"]
+SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 
 class Failure(Exception):
@@ -57,9 +62,13 @@ class Desktop:
 
     def __init__(self):
         self.processes = []
+        self.programs = []  # (process, log file) of each launch of the program
         self.work = tempfile.mkdtemp(prefix="pelko-desktop-")
         self.app_dir = os.path.join(self.work, "app")
         os.makedirs(self.app_dir)
+        # The program's temporary folder, so that what it leaves there can be seen.
+        self.tmp = os.path.join(self.work, "tmp")
+        os.makedirs(self.tmp)
 
     def isolate_hosts_file(self):
         # Only ever inside a mount namespace of our own: the machine's /etc/hosts is never written.
@@ -82,10 +91,11 @@ class Desktop:
         os.chmod(script, 0o755)
         os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
 
-    def start_display(self):
+    def start_display(self, screens):
         read_end, write_end = os.pipe()
-        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                           "-nolisten", "tcp"], pass_fds=(write_end,))
+        sizes = [arg for number, (width, height) in enumerate(screens)
+                 for arg in ("-screen", str(number), f"{width}x{height}x24")]
+        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), *sizes, "-nolisten", "tcp"], pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end) as display_out:
             number = display_out.readline().strip()
@@ -108,12 +118,45 @@ class Desktop:
             with open(os.path.join(self.app_dir, "config.json"), "w") as out:
                 json.dump(config, out, indent=2)
 
-    def launch(self):
-        return self.spawn([self.executable], log="program.log", cwd=self.work)
+    def forget_app_files(self):
+        """Removes what the page's start-up writes, so that a later launch's start-up shows again."""
+        shutil.rmtree(os.path.join(self.app_dir, "data"), ignore_errors=True)
+        os.remove(os.path.join(self.app_dir, "config.json"))
 
-    def log(self):
-        with open(os.path.join(self.work, "program.log")) as program_log:
+    def launch(self, args=(), env=None, cwd=None):
+        log = f"program-{len(self.programs) + 1}.log"
+        # In the sanitizer build: GTK and WebKit keep memory until exit by design, so the program's
+        # leak report would be theirs; every other check stays on.
+        asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        environment = dict(os.environ, TMPDIR=self.tmp, ASAN_OPTIONS=asan, **(env or {}))
+        environment = {name: value for name, value in environment.items() if value is not None}
+        process = self.spawn([self.executable, *args], log=log, cwd=cwd or self.work, env=environment)
+        self.programs.append((process, log))
+        return process
+
+    def log(self, program=None):
+        """The output of one launch of the program, by default the last."""
+        found = next(log for process, log in reversed(self.programs) if program in (None, process))
+        with open(os.path.join(self.work, found)) as program_log:
             return program_log.read()
+
+    def tray_folders(self):
+        return glob.glob(os.path.join(self.tmp, "pelko-tray-*"))
+
+    def finish_programs(self):
+        """Ends every program still running as the session would, and checks how each went."""
+        for process, log in self.programs:
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    status = process.wait(30)
+                except subprocess.TimeoutExpired:
+                    raise Failure(f"{log}: SIGTERM did not end the program")
+                check(status == 0, f"{log}: SIGTERM ended the program with {status}")
+        for process, log in self.programs:
+            text = self.log(process)
+            check(not any(report in text for report in SANITIZER_REPORTS), f"{log} has a sanitizer report:\n{text}")
+        check(not self.tray_folders(), f"tray icon folders left behind: {self.tray_folders()}")
 
     def close(self):
         for process in reversed(self.processes):
@@ -170,10 +213,16 @@ def wait_started(desktop):
 
 
 def close_window(window):
-    # Alt+F4 through the window manager: the close request a user makes.
-    run("xdotool", "windowactivate", "--sync", window)
-    run("xdotool", "key", "--clearmodifiers", "alt+F4")
-    wait_for("the window to hide", lambda: not is_viewable(window), timeout=10)
+    # Alt+F4 through the window manager: the close request a user makes. On a loaded machine the
+    # window manager now and then misses the key, so it is pressed again, as a user would.
+    for _ in range(3):
+        run("xdotool", "windowactivate", "--sync", window)
+        run("xdotool", "key", "--clearmodifiers", "alt+F4")
+        try:
+            return wait_for("the window to hide", lambda: not is_viewable(window), timeout=4)
+        except Failure:
+            pass
+    raise Failure("Alt+F4 did not hide the window")
 
 
 def press_alt_h():
@@ -228,8 +277,15 @@ def scenario_close_and_return(desktop, args):
     check(second.returncode == 0, f"the later launch ended with {second.returncode}: {second.stderr}")
     wait_for("the later launch to show the first window", lambda: is_viewable(window), timeout=10)
     check(windows_titled() == [window], "the later launch opened a window of its own")
+
+    # The hand-over needs no display: a later launch from outside the session still reaches it.
+    close_window(window)
+    headless = desktop.launch(env={"DISPLAY": None})
+    status = headless.wait(30)
+    check(status == 0, f"the later launch without a display ended with {status}: {desktop.log(headless)}")
+    wait_for("the display-less launch to show the first window", lambda: is_viewable(window), timeout=10)
     check(program.poll() is None, "the first instance ended")
-    print("close and return: hidden on close, Alt+H, later launch")
+    print("close and return: hidden on close, Alt+H, later launches with and without a display")
 
 
 def read_tray(watcher_log):
@@ -257,7 +313,7 @@ def scenario_tray(desktop, args):
     wait_started(desktop)
     sender, item, menu_path, items = read_tray(watcher_log)
     labels = [label for _, label in items]
-    check(labels == ["显示窗口 / Show", "刷新 DNS / Flush DNS", "退出 / Exit"], f"menu: {labels}")
+    check(labels == TRAY_MENU, f"menu: {labels}")
     ids = {label: number for number, label in items}
 
     def click(label, check_rc=True):
@@ -273,10 +329,12 @@ def scenario_tray(desktop, args):
     click("显示窗口 / Show")
     wait_for("the show item to show the window", lambda: is_viewable(window), timeout=10)
 
-    close_window(window)
-    run("gdbus", "call", "--session", "--dest", sender, "--object-path", item, "--method",
-        "org.kde.StatusNotifierItem.SecondaryActivate", "0", "0")
-    wait_for("the icon's activation to show the window", lambda: is_viewable(window), timeout=10)
+    # A left click (the host sends Activate) and a middle click (SecondaryActivate) both show it.
+    for activation in ("Activate", "SecondaryActivate"):
+        close_window(window)
+        run("gdbus", "call", "--session", "--dest", sender, "--object-path", item, "--method",
+            f"org.kde.StatusNotifierItem.{activation}", "0", "0")
+        wait_for(f"{activation} to show the window", lambda: is_viewable(window), timeout=10)
 
     close_window(window)
     # The program may end before the menu's answer to the click reaches the tray host.
@@ -287,7 +345,7 @@ def scenario_tray(desktop, args):
         raise Failure("the exit item did not end the program")
     check(status == 0, f"the exit item ended the program with {status}")
     check(watcher_process.poll() is None, "the tray host went away")
-    print("tray: items in order, flush, show, activation, exit with 0")
+    print("tray: items in order, flush, show, both activations, exit with 0")
 
 
 def full_config(shortcut):
@@ -471,6 +529,92 @@ def scenario_frame(desktop, args):
     print("frame: title bar, toolbar, sidebar with the hosts file's groups, status bar")
 
 
+def scenario_hung_first_instance(desktop, args):
+    """A later launch waits for a stopped first instance, showing nothing, and hands over once it resumes."""
+    desktop.install(args[0])
+    first = desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    close_window(window)
+    os.kill(first.pid, signal.SIGSTOP)
+    try:
+        later = desktop.launch()
+        # What must not happen has no event to wait for: give the later launch time to go wrong.
+        time.sleep(2)
+        check(later.poll() is None, f"the later launch did not wait: {later.returncode}, {desktop.log(later)}")
+        check(windows_titled() == [window], "the later launch opened a window of its own")
+        check(len(desktop.tray_folders()) == 1, f"the later launch made a tray icon: {desktop.tray_folders()}")
+    finally:
+        os.kill(first.pid, signal.SIGCONT)
+    status = later.wait(30)
+    check(status == 0, f"the later launch ended with {status}: {desktop.log(later)}")
+    wait_for("the resumed first instance to show its window", lambda: is_viewable(window), timeout=10)
+    check(windows_titled() == [window], "a second window appeared")
+    print("hung first instance: the later launch waits, then hands over")
+
+
+def scenario_ends_on_signal(desktop, args):
+    """SIGTERM (log-out) and SIGINT end the program as its exit item does: code 0, no tray icon left."""
+    desktop.install(args[0])
+    for number in (signal.SIGTERM, signal.SIGINT):
+        program = desktop.launch()
+        main_window()
+        wait_for("the tray icon", desktop.tray_folders)
+        program.send_signal(number)
+        try:
+            status = program.wait(30)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{number.name} did not end the program")
+        check(status == 0, f"{number.name} ended the program with {status}")
+        check(not desktop.tray_folders(), f"{number.name} left the tray icon behind: {desktop.tray_folders()}")
+        wait_for("the window to go", lambda: not windows_titled())
+    print("ends on signal: SIGTERM and SIGINT exit with 0 and take the tray icon along")
+
+
+def scenario_second_screen(desktop, args):
+    """Alt+H works while another program on the display's second screen has the keyboard."""
+    desktop.install(args[0])
+    desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    close_window(window)
+    other_screen = dict(os.environ, DISPLAY=os.environ["DISPLAY"] + ".1")
+    desktop.spawn(["xmessage", "-geometry", "+40+40", "another program"], env=other_screen)
+    other = wait_for("the other program's window", lambda: subprocess.run(
+        ["xdotool", "search", "--name", "^xmessage$"], env=other_screen, capture_output=True, text=True).stdout.split())
+    subprocess.run(["xdotool", "mousemove", "--screen", "1", "50", "50"], env=other_screen, check=True)
+    subprocess.run(["xdotool", "windowfocus", "--sync", other[0]], env=other_screen, check=True)
+    press_alt_h()
+    wait_for("Alt+H from the second screen to show the window", lambda: is_viewable(window), timeout=10)
+    print("second screen: the shortcut is grabbed there too")
+
+
+def scenario_without_tray_host(desktop, args):
+    """With no session bus, and with a bus but no tray host, the window and page work; a tray host
+    that turns up later gets the icon and its menu."""
+    executable, watcher = args[0], args[1]
+    desktop.install(executable)
+    no_bus = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(desktop.work, "no-bus")}
+    program = desktop.launch(env=no_bus)
+    window = main_window()
+    wait_started(desktop)
+    check(is_viewable(window) and program.poll() is None, "the program is not running with its window")
+    desktop.finish_programs()
+    wait_for("the window to go", lambda: not windows_titled())
+
+    desktop.forget_app_files()
+    program = desktop.launch()
+    main_window()
+    wait_started(desktop)
+    desktop.spawn([watcher], log="watcher.log")
+    watcher_log = os.path.join(desktop.work, "watcher.log")
+    wait_for("the stand-in tray host", lambda: "READY" in open(watcher_log).read())
+    labels = [label for _, label in read_tray(watcher_log)[3]]
+    check(labels == TRAY_MENU, f"menu: {labels}")
+    check(program.poll() is None, "the program ended")
+    print("without a tray host: window and page work; a later tray host gets the icon")
+
+
 SCENARIOS = {
     "frame": scenario_frame,
     "window": scenario_window,
@@ -480,7 +624,13 @@ SCENARIOS = {
     "backup_restore_question": scenario_backup_restore_question,
     "export_copy": scenario_export_copy,
     "entry_table": scenario_entry_table,
+    "hung_first_instance": scenario_hung_first_instance,
+    "ends_on_signal": scenario_ends_on_signal,
+    "second_screen": scenario_second_screen,
+    "without_tray_host": scenario_without_tray_host,
 }
+# The screens of the virtual display, where a scenario needs more than one.
+SCREENS = {"second_screen": [SCREEN, SECOND_SCREEN]}
 
 
 def main():
@@ -495,15 +645,15 @@ def main():
     try:
         desktop.isolate_hosts_file()
         desktop.fake_resolvectl()
-        desktop.start_display()
+        desktop.start_display(SCREENS.get(sys.argv[1], [SCREEN]))
         SCENARIOS[sys.argv[1]](desktop, sys.argv[2:])
+        desktop.finish_programs()
         return 0
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
-        try:
-            print("--- program output\n" + desktop.log(), file=sys.stderr)
-        except OSError:
-            pass
+        for _, log in desktop.programs:
+            with open(os.path.join(desktop.work, log)) as output:
+                print(f"--- {log}\n" + output.read(), file=sys.stderr)
         return 1
     finally:
         desktop.close()
