@@ -36,10 +36,14 @@ GVariant* on_property(GDBusConnection*, const gchar*, const gchar*, const gchar*
 
 const GDBusInterfaceVTable vtable = {on_call, on_property, nullptr, {}};
 
-void on_acquired(GDBusConnection* connection, const gchar*, gpointer) {
+// The object is there before the name is: an indicator that sees the name appear calls it at once.
+void on_bus(GDBusConnection* connection, const gchar*, gpointer) {
   GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(interface_xml, nullptr);
   g_dbus_connection_register_object(connection, "/StatusNotifierWatcher", info->interfaces[0], &vtable, nullptr,
                                     nullptr, nullptr);
+}
+
+void on_name(GDBusConnection*, const gchar*, gpointer) {
   std::printf("READY\n");
   std::fflush(stdout);
 }
@@ -47,7 +51,7 @@ void on_acquired(GDBusConnection* connection, const gchar*, gpointer) {
 }  // namespace
 
 int main() {
-  g_bus_own_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, on_acquired,
+  g_bus_own_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_NONE, on_bus, on_name,
                  nullptr, nullptr, nullptr);
   g_main_loop_run(g_main_loop_new(nullptr, FALSE));
 }
