@@ -1,7 +1,9 @@
 // Start-up with the large store, one entry change through the store, and the heap after start-up.
 
 const STARTS = 5;
-const CHANGES = 15;
+// An even number: the entry ends as the applied hosts file has it, so that the next start finds
+// the store unchanged.
+const CHANGES = 16;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -56,6 +58,6 @@ export async function measure({ openStartedPage, hostsStore, report }) {
   const store = await hostsStore(page);
   const changes = [];
   for (let change = 0; change < CHANGES; change++) changes.push(await timeOneToggle(page, store));
-  report('page_entry_change_beyond_command_ms', median(changes), 'ms', '<= 50, median of 15 toggles');
+  report('page_entry_change_beyond_command_ms', median(changes), 'ms', '<= 50, median of 16 toggles');
   await last.context.close();
 }
