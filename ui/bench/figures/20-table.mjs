@@ -6,7 +6,8 @@
 import { installPaintWait } from '../paint-wait.mjs';
 
 const SCROLL_JUMPS = 300;
-const TOGGLES = 5;
+// Even, so every entry ends as it began (see the start-up figures).
+const TOGGLES = 6;
 
 /** Comes from another group, then selects the group that was selected at start. */
 function timeGroupSelection(page) {
