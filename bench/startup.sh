@@ -12,7 +12,8 @@
 # For each start: the time from launch to the page's first command reaching the dispatcher, the
 # time until the page holds the groups (its next call, the unforced update check, is made the
 # moment the groups are in its store), and the sum of the proportional set size (PSS) of the
-# program's processes (its own and WebKit's helpers) once the start has settled.
+# program's processes (its own and WebKit's helpers) once the start has settled (PSS has
+# stopped falling by more than 1% a second).
 # Prints every start and the medians beside the targets:
 #   empty: first command <= 800 ms, PSS <= 200 MB
 #   blocklist: groups held <= 3000 ms, PSS <= 700 MB; store: groups held <= 2500 ms, PSS <= 600 MB
@@ -101,13 +102,21 @@ start_once() {
   start=${EPOCHREALTIME/./}000
   PELKO_TRACE_COMMANDS="$trace" setsid "$app/pelko-hosts" > "$app/output.log" 2>&1 &
   program_pid=$!
-  for _ in $(seq 6000); do [ -n "$(arrival "$trace" check_update)" ] && break; pause 0.01; done
+  for _ in $(seq 30000); do [ -n "$(arrival "$trace" check_update)" ] && break; pause 0.01; done
   first=$(arrival "$trace")
   held=$(arrival "$trace" check_update)
-  [ -n "$held" ] || { echo "$scenario: the page never held the groups" >&2; cat "$app/output.log" >&2; exit 1; }
-  # Settled: the page has had a moment to draw the groups and collect what it no longer needs.
+  [ -n "$held" ] || { echo "$scenario: the page never held the groups" >&2; cat "$app/output.log" >&2; ps -eo pid,pgid,stat,etime,args | grep -i "pelko\|WebKit" >&2; ls -la "$app" >&2; exit 1; }
+  # Settled: the page has drawn the groups, and what the processes no longer need (the reply's
+  # text on both sides of the bridge, an earlier list) has been collected: PSS has stopped falling.
   pause 3
   pss=$(pss_kib "$program_pid")
+  for _ in $(seq 20); do
+    pause 1
+    local now
+    now=$(pss_kib "$program_pid")
+    [ $((pss - now)) -gt $((pss / 100)) ] || { pss=$now; break; }
+    pss=$now
+  done
   echo "$scenario: first command after $(((first - start) / 1000000)) ms, groups held after $(((held - start) / 1000000)) ms, PSS $((pss / 1024)) MB"
   echo "$(((first - start) / 1000000)) $(((held - start) / 1000000)) $pss" >> "$work/$scenario.figures"
   kill -- -"$program_pid"

@@ -4,7 +4,38 @@ namespace pelko::model {
 
 void write_json(json::JsonWriter& writer, const std::string& text) { writer.string(text); }
 
+namespace {
+
+char* put(char* at, std::string_view text) { return at + text.copy(at, text.size()); }
+
+// The compact form in one piece: the keys and the id need no escaping, and a blocklist
+// reply has a million entries.
+void write_compact_entry(json::JsonWriter& writer, const HostEntry& entry) {
+  constexpr std::string_view id_key = R"({"id":")";
+  constexpr std::string_view ip_key = R"(","ip":)";
+  constexpr std::string_view hostname_key = R"(,"hostname":)";
+  constexpr std::string_view comment_key = R"(,"comment":)";
+  constexpr std::string_view enabled_key = R"(,"enabled":)";
+  const std::string_view enabled = entry.enabled ? "true}" : "false}";
+  const std::size_t size = id_key.size() + Uuid::text_length + ip_key.size() + json::escaped_size(entry.ip()) +
+                           hostname_key.size() + json::escaped_size(entry.hostname()) + comment_key.size() +
+                           json::escaped_size(entry.comment()) + enabled_key.size() + enabled.size();
+  writer.sized_value(size, [&](char* at) {
+    at = entry.id.write_text(put(at, id_key));
+    at = json::write_escaped(put(at, ip_key), entry.ip());
+    at = json::write_escaped(put(at, hostname_key), entry.hostname());
+    at = json::write_escaped(put(at, comment_key), entry.comment());
+    put(put(at, enabled_key), enabled);
+  });
+}
+
+}  // namespace
+
 void write_json(json::JsonWriter& writer, const HostEntry& entry) {
+  if (writer.style() == json::Style::Compact) {
+    write_compact_entry(writer, entry);
+    return;
+  }
   std::string id;
   id.reserve(Uuid::text_length + 2);
   id += '"';

@@ -44,12 +44,21 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
   return id;
 }
 
-void Uuid::append_text(std::string& out) const {
+char* Uuid::write_text(char* at) const {
   for (std::size_t i = 0; i < bytes_.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += hex_digits[bytes_[i] >> 4];
-    out += hex_digits[bytes_[i] & 0x0F];
+    if (i == 4 || i == 6 || i == 8 || i == 10) *at++ = '-';
+    *at++ = hex_digits[bytes_[i] >> 4];
+    *at++ = hex_digits[bytes_[i] & 0x0F];
   }
+  return at;
+}
+
+void Uuid::append_text(std::string& out) const {
+  const std::size_t start = out.size();
+  out.resize_and_overwrite(start + text_length, [&](char* data, std::size_t) {
+    write_text(data + start);
+    return start + text_length;
+  });
 }
 
 std::string Uuid::text() const {

@@ -20,6 +20,8 @@ class Uuid {
 
   std::string text() const;
   void append_text(std::string& out) const;
+  // Writes the text at `at`, which has room for text_length bytes; returns its end.
+  char* write_text(char* at) const;
 
   friend bool operator==(const Uuid&, const Uuid&) = default;
 

@@ -87,6 +87,7 @@ TEST(JsonForms, CountingWriterCountsWhatTheWriterWrites) {
       EXPECT_EQ(counter.counted(), to_json(value, style).size()) << to_json(value, style);
     };
     check(std::vector<HostGroup>{group, group});
+    check(group.entries);
     check(std::vector<HostGroup>{});
     check(to_group_metas({group}));
     check(config);

@@ -6,31 +6,42 @@
 
 namespace pelko::model::json {
 
-void append_escaped(std::string& out, std::string_view text) {
+char* write_escaped(char* at, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
-  out += '"';
+  const auto put = [&](std::string_view piece) { at += piece.copy(at, piece.size()); };
+  *at++ = '"';
   std::size_t plain_start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text, plain_start, i - plain_start);
+    put(text.substr(plain_start, i - plain_start));
     plain_start = i + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"': put("\\\""); break;
+      case '\\': put("\\\\"); break;
+      case '\b': put("\\b"); break;
+      case '\f': put("\\f"); break;
+      case '\n': put("\\n"); break;
+      case '\r': put("\\r"); break;
+      case '\t': put("\\t"); break;
       default:
-        out += "\\u00";
-        out += hex[c >> 4];
-        out += hex[c & 15];
+        put("\\u00");
+        *at++ = hex[c >> 4];
+        *at++ = hex[c & 15];
     }
   }
-  out.append(text, plain_start, text.size() - plain_start);
-  out += '"';
+  put(text.substr(plain_start));
+  *at++ = '"';
+  return at;
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  const std::size_t size = escaped_size(text);
+  out.resize_and_overwrite(start + size, [&](char* data, std::size_t) {
+    write_escaped(data + start, text);
+    return start + size;
+  });
 }
 
 std::size_t escaped_size(std::string_view text) {

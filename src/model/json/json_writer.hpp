@@ -32,6 +32,23 @@ class JsonWriter {
   // Writes an already formed JSON token (a number, or text known to need no escaping).
   void raw(std::string_view token);
 
+  // Writes one value of exactly `size` bytes that `fill(at)` puts in place; a counting writer
+  // only counts them. A million small values go faster written each in one piece.
+  template <class Fill>
+  void sized_value(std::size_t size, Fill&& fill) {
+    before_value();
+    if (out_ == nullptr) {
+      counted_ += size;
+      return;
+    }
+    const std::size_t start = out_->size();
+    out_->resize_and_overwrite(start + size, [&](char* data, std::size_t) {
+      fill(data + start);
+      return start + size;
+    });
+  }
+
+  Style style() const { return style_; }
   // Bytes counted so far by a counting writer.
   std::size_t counted() const { return counted_; }
 
@@ -68,6 +85,8 @@ class JsonWriter {
 void append_escaped(std::string& out, std::string_view text);
 // The length of that form.
 std::size_t escaped_size(std::string_view text);
+// Writes that form at `at`, which has room for escaped_size(text) bytes; returns its end.
+char* write_escaped(char* at, std::string_view text);
 
 // An empty text with room for `size` bytes. A large one asks for huge pages: filling a fresh
 // reply of a hundred megabytes page by page costs more than writing it.
