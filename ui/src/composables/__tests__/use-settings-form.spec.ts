@@ -1,12 +1,13 @@
 import { ElMessage } from 'element-plus';
 import { createPinia, setActivePinia } from 'pinia';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setLocale } from '../../i18n';
 import { useConfigStore } from '../../stores/config';
 import { failWith, installFakeColorScheme, installFakeNative, type CommandHandler } from '../../test/fake-native';
 import { group } from '../../test/fixtures';
 import type { AppConfig } from '../../types/models';
 import { useSettingsForm } from '../use-settings-form';
+import { eventually } from '../../test/eventually';
 
 const stored: AppConfig = {
   hostsPath: '/srv/hosts',
@@ -86,7 +87,7 @@ describe('save', () => {
     expect(run.commands()).toEqual(['update_global_shortcut']);
     expect(run.config.config).toEqual(stored);
     expect(run.form.working.value.shortcutToggleWindow).toBe('Ctrl+ ');
-    await vi.waitFor(() => expect(toasts()).toEqual(['Failed to register shortcut']));
+    await eventually(() => expect(toasts()).toEqual(['Failed to register shortcut']));
   });
 
   it('stays open without a message when the configuration cannot be saved', async () => {
@@ -113,7 +114,7 @@ describe('restoreSystemHosts', () => {
     expect(run.config.config).toEqual(restored);
     expect(run.form.working.value).toEqual(restored);
     expect(document.documentElement.classList.contains('dark')).toBe(true);
-    await vi.waitFor(() => expect(toasts()).toEqual(['Switched to system hosts and reloaded']));
+    await eventually(() => expect(toasts()).toEqual(['Switched to system hosts and reloaded']));
 
     // The shortcut went into the stored configuration unregistered: a later save has nothing to register.
     await run.form.save();
@@ -131,7 +132,7 @@ describe('restoreSystemHosts', () => {
     expect(run.commands()).toEqual(commands);
     expect(run.config.config).toEqual(stored);
     expect(run.form.working.value.hostsPath).toBe(shownPath);
-    await vi.waitFor(() => expect(toasts()).toEqual(['Failed to restore system hosts']));
+    await eventually(() => expect(toasts()).toEqual(['Failed to restore system hosts']));
   });
 });
 

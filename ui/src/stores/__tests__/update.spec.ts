@@ -1,10 +1,11 @@
 import { createPinia, setActivePinia } from 'pinia';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { setLocale } from '../../i18n';
 import { failWith, installFakeNative } from '../../test/fake-native';
 import { throttled } from '../../test/fixtures';
 import type { UpdateCheckResult } from '../../types/models';
 import { useUpdateStore } from '../update';
+import { eventually } from '../../test/eventually';
 
 function offer(latestVersion: string | null, changes: Partial<UpdateCheckResult> = {}): UpdateCheckResult {
   return {
@@ -86,11 +87,11 @@ describe('the update notification', () => {
     const store = useUpdateStore();
 
     await store.checkForUpdates();
-    await vi.waitFor(() => expect(notifications()).toHaveLength(1));
+    await eventually(() => expect(notifications()).toHaveLength(1));
     await store.checkForUpdates(true);
     await store.checkForUpdates(true);
 
-    await vi.waitFor(() => expect(notifications()[0]?.textContent).toContain('A new version v1.4.0 is available.'));
+    await eventually(() => expect(notifications()[0]?.textContent).toContain('A new version v1.4.0 is available.'));
     expect(notifications()).toHaveLength(1);
     expect(notifications()[0]?.textContent).toContain('Update available');
   });
@@ -114,25 +115,25 @@ describe('the update notification', () => {
     installFakeNative({ check_update: () => replies.shift() });
     const store = useUpdateStore();
     await store.checkForUpdates();
-    await vi.waitFor(() => expect(notifications()).toHaveLength(1));
+    await eventually(() => expect(notifications()).toHaveLength(1));
     notifications()[0]?.querySelector<HTMLElement>('.el-notification__closeBtn')?.click();
-    await vi.waitFor(() => expect(notifications()).toHaveLength(0));
+    await eventually(() => expect(notifications()).toHaveLength(0));
 
     await store.checkForUpdates(true);
     await import('../../components/settings/update-prompts');
     expect(notifications()).toHaveLength(0);
     await store.checkForUpdates(true);
-    await vi.waitFor(() => expect(notifications()[0]?.textContent).toContain('v1.4.0'));
+    await eventually(() => expect(notifications()[0]?.textContent).toContain('v1.4.0'));
   });
 
   it('opens the update dialog when its content is clicked, and stays', async () => {
     installFakeNative({ check_update: () => offer('1.3.0') });
     await useUpdateStore().checkForUpdates();
-    await vi.waitFor(() => expect(notifications()).toHaveLength(1));
+    await eventually(() => expect(notifications()).toHaveLength(1));
 
     document.querySelector<HTMLElement>('.update-notice')?.click();
 
-    await vi.waitFor(() => expect(messageBox()?.textContent).toContain('Detected v1.3.0. Open the download page now?'));
+    await eventually(() => expect(messageBox()?.textContent).toContain('Detected v1.3.0. Open the download page now?'));
     expect(notifications()).toHaveLength(1);
   });
 });
@@ -140,7 +141,7 @@ describe('the update notification', () => {
 describe('showUpdateDialog', () => {
   async function answer(result: UpdateCheckResult, button: 'confirm' | 'cancel'): Promise<void> {
     const shown = useUpdateStore().showUpdateDialog(result);
-    await vi.waitFor(() => expect(messageBox()).not.toBeNull());
+    await eventually(() => expect(messageBox()).not.toBeNull());
     const buttons = messageBox()!.querySelectorAll<HTMLElement>('.el-message-box__btns button');
     buttons[button === 'confirm' ? 1 : 0]?.click();
     await shown;
@@ -149,7 +150,7 @@ describe('showUpdateDialog', () => {
   it('shows the changelog after two line breaks, as text even when it holds markup', async () => {
     const changelog = '<img src=x onerror=alert(1)> <b>bold</b>\nsecond line';
     const shown = useUpdateStore().showUpdateDialog(offer('1.3.0', { changelog }));
-    await vi.waitFor(() => expect(messageBox()).not.toBeNull());
+    await eventually(() => expect(messageBox()).not.toBeNull());
 
     const content = messageBox()!.querySelector('.el-message-box__message')!;
     expect(content.querySelectorAll('br')).toHaveLength(2);
@@ -162,7 +163,7 @@ describe('showUpdateDialog', () => {
 
   it.each([null, ''])('with a changelog of %j holds the question alone', async (changelog) => {
     const shown = useUpdateStore().showUpdateDialog(offer(null, { changelog }));
-    await vi.waitFor(() => expect(messageBox()).not.toBeNull());
+    await eventually(() => expect(messageBox()).not.toBeNull());
 
     const content = messageBox()!.querySelector('.el-message-box__message')!;
     expect(content.textContent).toBe('Detected v. Open the download page now?');
@@ -197,7 +198,7 @@ describe('showUpdateDialog', () => {
     await answer(result, 'confirm');
 
     expect(native.count('open_external_url')).toBe(opened);
-    await vi.waitFor(() => expect(toasts()).toEqual([text]));
+    await eventually(() => expect(toasts()).toEqual([text]));
   });
 });
 

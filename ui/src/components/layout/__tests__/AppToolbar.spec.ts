@@ -1,11 +1,12 @@
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils';
 import ElementPlus from 'element-plus';
 import { createPinia } from 'pinia';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { setLocale } from '../../../i18n';
 import { useHostsStore } from '../../../stores/hosts';
 import { failWith, installFakeNative, type CommandHandler } from '../../../test/fake-native';
 import AppToolbar from '../AppToolbar.vue';
+import { eventually } from '../../../test/eventually';
 
 let wrapper: VueWrapper | undefined;
 afterEach(() => {
@@ -66,7 +67,7 @@ describe('AppToolbar', () => {
 
   async function chooseTool(view: VueWrapper, label: string) {
     await view.get('.app-toolbar__tools').trigger('click');
-    await vi.waitFor(() => {
+    await eventually(() => {
       if (!document.querySelector('.el-dropdown-menu__item')) throw new Error('menu not open');
     });
     const items = [...document.querySelectorAll<HTMLElement>('.el-dropdown-menu__item')];
@@ -97,7 +98,7 @@ describe('AppToolbar', () => {
     await chooseTool(view, '刷新 DNS');
 
     expect(native.calls).toEqual([{ cmd: 'flush_dns', args: {} }]);
-    await vi.waitFor(() => expect(messages()).toEqual([message]));
+    await eventually(() => expect(messages()).toEqual([message]));
     expect(hosts.error).toBeNull();
   });
 });

@@ -2,11 +2,12 @@ import { flushPromises, mount, type VueWrapper } from '@vue/test-utils';
 import ElementPlus from 'element-plus';
 import { createPinia } from 'pinia';
 import Sortable from 'sortablejs';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { useHostsStore } from '../../../stores/hosts';
 import { failWith, installFakeNative, type CommandHandler } from '../../../test/fake-native';
 import { entry, group } from '../../../test/fixtures';
 import AppSidebar from '../AppSidebar.vue';
+import { eventually } from '../../../test/eventually';
 
 let wrapper: VueWrapper | undefined;
 afterEach(() => {
@@ -42,7 +43,7 @@ function click(node: Element | null, init: MouseEventInit = {}) {
 
 /** Waits until the lazily loaded dialog (or message box) shows an element matching `selector`. */
 async function shown(selector: string): Promise<HTMLElement> {
-  await vi.waitFor(() => {
+  await eventually(() => {
     if (!document.querySelector(selector)) throw new Error(`${selector} not shown`);
   });
   return document.querySelector<HTMLElement>(selector)!;
@@ -191,7 +192,7 @@ describe('AppSidebar context menu', () => {
       item(1).dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
       await flushPromises();
       click(document.querySelector('.group-menu__item--danger'));
-      await vi.waitFor(() => expect(document.querySelectorAll('.el-message-box').length).toBeGreaterThan(earlier));
+      await eventually(() => expect(document.querySelectorAll('.el-message-box').length).toBeGreaterThan(earlier));
       return [...document.querySelectorAll<HTMLElement>('.el-message-box')].at(-1)!;
     };
 
@@ -203,7 +204,7 @@ describe('AppSidebar context menu', () => {
 
     await askToDelete();
     click(buttonNamed('确定'));
-    await vi.waitFor(() => expect(native.count('delete_group')).toBeGreaterThan(0));
+    await eventually(() => expect(native.count('delete_group')).toBeGreaterThan(0));
     // The cancelled question sent nothing: the only call is the confirmed one.
     expect(native.calls).toEqual([{ cmd: 'delete_group', args: { groupId: 'b' } }]);
   });
