@@ -39,12 +39,19 @@ bool no_group_has_entries(const Groups& groups) {
   return std::ranges::all_of(groups, [](const model::HostGroup& group) { return group.entries.empty(); });
 }
 
-// An unreadable hosts file, or one without groups, seeds nothing.
+// An unreadable hosts file, or one without groups, seeds nothing. The seeded
+// groups are what the file held, so its text counts as read by this program:
+// only a later change by someone else is an outside edit.
 HostsResult<void> seed_from_hosts_file(const storage::AppPaths& paths, const std::string& hosts_path, Groups& working) {
-  auto parsed = storage::load_hosts_file(hosts_path, paths.system_hosts_path);
+  auto read = storage::read_hosts_text(hosts_path);
+  if (!read) return {};
+  auto parsed = parser::parse_hosts(read->text());
   if (!parsed || parsed->empty()) return {};
   working = std::move(*parsed);
-  return store_rebuilt_list(paths, working);
+  if (auto stored = store_rebuilt_list(paths, working); !stored) return stored;
+  // Unrecorded, the next load compares again, as it would without a record.
+  (void)record_hosts_read(paths, hosts_path, read->bytes);
+  return {};
 }
 
 // The write record when it speaks of this hosts path.

@@ -156,6 +156,20 @@ TEST_F(StartupLoad, ARestartKeepsEditsOfTheActiveGroupThatWereNotApplied) {
   EXPECT_EQ(entry_texts(restarted()[0]), (Lines{"127.0.0.1 localhost on", "1.1.1.1 by-hand on"}));
 }
 
+// The groups seeded from the hosts file are what it held: switching an entry
+// off before anything was applied is no reason to take the file over again.
+TEST_F(StartupLoad, EditsAfterSeedingSurviveTheNextLoad) {
+  write_bytes(system_hosts(), "127.0.0.1 localhost\n10.0.0.1 a.test\n");
+  const json seeded = ok("read_hosts_file");
+  const std::string group_id = seeded[0]["id"];
+  const std::string entry_id = seeded[0]["entries"][1]["id"];
+  ok("toggle_entry", {{"groupId", group_id}, {"entryId", entry_id}, {"enabled", false}});
+
+  EXPECT_EQ(entry_texts(ok("read_hosts_file")[0]), (Lines{"127.0.0.1 localhost on", "10.0.0.1 a.test off"}));
+  TestApp again(dir.path());
+  EXPECT_EQ(entry_texts(again.ok("read_hosts_file")[0]), (Lines{"127.0.0.1 localhost on", "10.0.0.1 a.test off"}));
+}
+
 TEST_F(StartupLoad, AFailureLeavesTheListInMemoryAsItWas) {
   struct Case {
     std::string label;
