@@ -12,5 +12,5 @@ PELKO_RUN_PACKAGES=(
 )
 PELKO_TEST_PACKAGES=(
   clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
-  xvfb xdotool x11-utils xclip openbox dbus chromium python3 strace openssl
+  xvfb xdotool x11-utils xclip openbox dbus imagemagick chromium python3 strace openssl
 )

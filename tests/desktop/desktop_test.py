@@ -57,6 +57,17 @@ def run(*args, check_rc=True):
     return done.stdout
 
 
+def isolated():
+    return OUTER_NAMESPACE in os.environ
+
+
+def rerun_isolated(script, args):
+    """Runs the script again inside private mount and network namespaces, with a session bus of its own."""
+    os.environ[OUTER_NAMESPACE] = os.readlink("/proc/self/ns/mnt")
+    inner = ["unshare", "-m", "-n", "dbus-run-session", "--", sys.executable, os.path.abspath(script)]
+    return subprocess.run(inner + list(args)).returncode
+
+
 class Desktop:
     """A virtual display with a window manager, a folder for the program and its processes."""
 
@@ -212,6 +223,15 @@ def wait_started(desktop):
     wait_for("the page's start-up commands", written)
 
 
+def start(desktop, executable, config=None):
+    """Installs and launches the program; waits for its window and the page's start-up."""
+    desktop.install(executable, config)
+    program = desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    return program, window
+
+
 def close_window(window):
     # Alt+F4 through the window manager: the close request a user makes. On a loaded machine the
     # window manager now and then misses the key, so it is pressed again, as a user would.
@@ -231,10 +251,7 @@ def press_alt_h():
 
 def scenario_window(desktop, args):
     """Title, size, minimum size, centring, no frame; the page reaches the native side."""
-    desktop.install(args[0])
-    program = desktop.launch()
-    window = main_window()
-    wait_started(desktop)
+    program, window = start(desktop, args[0])
     info = window_info(window)
     check((info["width"], info["height"]) == (1000, 680), f"size is {info}")
     check((info["x"], info["y"]) == ((SCREEN[0] - 1000) // 2, (SCREEN[1] - 680) // 2), f"not centred: {info}")
@@ -256,10 +273,7 @@ def scenario_window(desktop, args):
 
 def scenario_close_and_return(desktop, args):
     """Closing hides; Alt+H brings it back; a later launch hands over, ends with 0 and shows it."""
-    desktop.install(args[0])
-    program = desktop.launch()
-    window = main_window()
-    wait_started(desktop)
+    program, window = start(desktop, args[0])
     close_window(window)
     time.sleep(0.5)
     check(program.poll() is None, "closing the window ended the program")
@@ -531,10 +545,7 @@ def scenario_frame(desktop, args):
 
 def scenario_hung_first_instance(desktop, args):
     """A later launch waits for a stopped first instance, showing nothing, and hands over once it resumes."""
-    desktop.install(args[0])
-    first = desktop.launch()
-    window = main_window()
-    wait_started(desktop)
+    first, window = start(desktop, args[0])
     close_window(window)
     os.kill(first.pid, signal.SIGSTOP)
     try:
@@ -573,10 +584,7 @@ def scenario_ends_on_signal(desktop, args):
 
 def scenario_second_screen(desktop, args):
     """Alt+H works while another program on the display's second screen has the keyboard."""
-    desktop.install(args[0])
-    desktop.launch()
-    window = main_window()
-    wait_started(desktop)
+    _, window = start(desktop, args[0])
     close_window(window)
     other_screen = dict(os.environ, DISPLAY=os.environ["DISPLAY"] + ".1")
     desktop.spawn(["xmessage", "-geometry", "+40+40", "another program"], env=other_screen)
@@ -637,10 +645,8 @@ def main():
     if len(sys.argv) < 3 or sys.argv[1] not in SCENARIOS:
         print(__doc__, file=sys.stderr)
         return 2
-    if OUTER_NAMESPACE not in os.environ:
-        os.environ[OUTER_NAMESPACE] = os.readlink("/proc/self/ns/mnt")
-        inner = ["unshare", "-m", "-n", "dbus-run-session", "--", sys.executable, os.path.abspath(__file__)]
-        return subprocess.run(inner + sys.argv[1:]).returncode
+    if not isolated():
+        return rerun_isolated(__file__, sys.argv[1:])
     desktop = Desktop()
     try:
         desktop.isolate_hosts_file()
