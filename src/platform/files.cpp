@@ -217,10 +217,12 @@ IoResult<std::string> read_file(const std::filesystem::path& path) {
   if (S_ISDIR(info.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
   if (!S_ISREG(info.st_mode)) return std::unexpected(IoError::plain("not a regular file"));
   // Read straight into the text, sized from the metadata; a file that grows meanwhile keeps growing it.
+  // One byte more than the size, so that the end shows within the first buffer: a full buffer
+  // would have to grow (and be copied) just to find that nothing follows.
   std::string content;
   std::size_t size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
   for (;;) {
-    const std::size_t room = std::max<std::size_t>(size - content.size(), 65536);
+    const std::size_t room = std::max<std::size_t>(size + 1 - content.size(), 65536);
     int failure = 0;
     bool at_end = false;
     const std::size_t start = content.size();
