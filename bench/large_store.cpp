@@ -27,10 +27,12 @@ model::HostGroup make_group(std::size_t index) {
 
 }  // namespace
 
-std::pair<std::vector<model::HostGroup>, model::AppConfig> write_large_store(const storage::AppPaths& paths) {
+std::pair<std::vector<model::HostGroup>, model::AppConfig> write_large_store(const storage::AppPaths& paths,
+                                                                             std::size_t group_count) {
+  if (group_count == 0) throw std::invalid_argument("the store needs at least one group");
   std::filesystem::create_directories(paths.app_dir);
   std::vector<model::HostGroup> groups;
-  for (std::size_t g = 0; g < large_store_groups; ++g) {
+  for (std::size_t g = 0; g < group_count; ++g) {
     groups.push_back(make_group(g));
     if (!storage::write_group_file(paths, groups.back())) throw std::runtime_error("cannot write group file");
   }

@@ -19,9 +19,10 @@ namespace pelko::bench {
 inline constexpr std::size_t large_store_groups = 10;
 inline constexpr std::size_t large_store_entries = 100'000;
 
-// Writes the large store described below into `paths` (app folder and hosts file) and returns
-// its groups and configuration; throws when a write fails.
-std::pair<std::vector<model::HostGroup>, model::AppConfig> write_large_store(const storage::AppPaths& paths);
+// Writes the large store described below (or only its first `groups` groups) into `paths` (app
+// folder and hosts file) and returns its groups and configuration; throws when a write fails.
+std::pair<std::vector<model::HostGroup>, model::AppConfig> write_large_store(
+    const storage::AppPaths& paths, std::size_t groups = large_store_groups);
 
 // A store of 10 groups of 100,000 entries on the real disk in a temporary
 // folder, removed at exit, as an earlier run left it: group 0 switched on,

@@ -1,5 +1,7 @@
 // Benchmark of the built page against the real development server on the large store
-// (10 groups of 100,000 entries, made by bench/make-large-store). Run on demand, never by CI:
+// (10 groups of 100,000 entries, made by bench/make-large-store; PELKO_BENCH_GROUPS=1 to 10 keeps
+// only that many, so that the page's heap holds one group as it does for most users). Run on
+// demand, never by CI:
 //
 //   scripts/bench-page   (builds what it needs), or with a build of your own:
 //   PELKO_DEVSERVER=build/release/src/devserver/pelko-hosts-devserver \
@@ -17,7 +19,8 @@ import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { commandOf, required, startSession } from '../e2e/support/devserver.mjs';
 
-const GROUPS = 10;
+const GROUPS = Number(process.env.PELKO_BENCH_GROUPS ?? 10);
+if (!Number.isInteger(GROUPS) || GROUPS < 1 || GROUPS > 10) throw new Error('PELKO_BENCH_GROUPS is a whole number from 1 to 10');
 const ENTRIES_PER_GROUP = 100000;
 
 function report(name, value, unit, target) {
@@ -27,7 +30,7 @@ function report(name, value, unit, target) {
 // The generator writes the store and its configuration before the server reads them.
 const session = await startSession({
   prepare: ({ appDir, systemHosts }) =>
-    execFileSync(required('PELKO_MAKE_LARGE_STORE'), [appDir, systemHosts], { stdio: 'inherit' }),
+    execFileSync(required('PELKO_MAKE_LARGE_STORE'), [appDir, systemHosts, String(GROUPS)], { stdio: 'inherit' }),
 });
 try {
   const { browser } = session;
@@ -57,6 +60,7 @@ try {
     return page.evaluateHandle(() => document.querySelector('#app').__vue_app__.config.globalProperties.$pinia._s.get('hosts'));
   }
 
+  console.log(`store=${GROUPS} groups of ${ENTRIES_PER_GROUP} entries`);
   const bench = { session, openStartedPage, hostsStore, report };
   const figures = fileURLToPath(new URL('./figures/', import.meta.url));
   for (const file of (await readdir(figures)).filter((name) => name.endsWith('.mjs')).sort()) {

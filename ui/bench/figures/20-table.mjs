@@ -102,7 +102,12 @@ export async function measure({ openStartedPage, report }) {
   await page.locator('tr.host-entry-row').first().waitFor();
   await installPaintWait(page);
 
-  report('table_select_group_ms', await timeGroupSelection(page), 'ms', '<= 300, until the first rows are drawn');
+  // Selecting needs another group to come from.
+  if ((await page.locator('.group-item').count()) > 1) {
+    report('table_select_group_ms', await timeGroupSelection(page), 'ms', '<= 300, until the first rows are drawn');
+  } else {
+    console.log('table_select_group_ms: not measured, the store has one group');
+  }
 
   const keystrokes = await timeSearchKeystrokes(page);
   report('table_search_keystroke_slowest_ms', Math.max(...keystrokes), 'ms', `<= 100, of ${keystrokes.length} keystrokes`);
