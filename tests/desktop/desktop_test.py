@@ -2,9 +2,9 @@
 """The real program under a virtual display, driven as a user would.
 
 Starts itself again inside `unshare -m -n` (a private mount namespace, where /etc/hosts is
-bind-mounted from a temporary file, and a private network namespace, which keeps the
-single-instance socket and the network to this test) and `dbus-run-session`. Then starts Xvfb and
-openbox, copies the executable into a temporary folder and puts a recording stand-in for
+bind-mounted from a temporary file, and a private network namespace, which keeps the X server,
+the single-instance socket and the network to this test) and `dbus-run-session`. Then starts Xvfb
+and openbox, copies the executable into a temporary folder and puts a recording stand-in for
 `resolvectl` first on PATH. After a scenario every program still running must end on SIGTERM with
 code 0, and no program may have reported a sanitizer error.
 
@@ -106,7 +106,11 @@ class Desktop:
         read_end, write_end = os.pipe()
         sizes = [arg for number, (width, height) in enumerate(screens)
                  for arg in ("-screen", str(number), f"{width}x{height}x24")]
-        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), *sizes, "-nolisten", "tcp"], pass_fds=(write_end,))
+        # Listening only on the abstract socket of this network namespace, with no lock file, the
+        # server shares nothing with those of other namespaces: in the /tmp they share, one of them
+        # could otherwise take this display's socket and lock file.
+        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), *sizes, "-nolock", "-nolisten", "tcp",
+                           "-nolisten", "unix"], pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end) as display_out:
             number = display_out.readline().strip()
