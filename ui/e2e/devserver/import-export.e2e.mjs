@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { commandOf, nextAnswer, openPage, startSession } from '../support/devserver.mjs';
+import { commandOf, nextAnswer, nextReply, openPage, startSession } from '../support/devserver.mjs';
 import { englishConfig } from '../support/page-actions.mjs';
 
 const PASTED = '  10.1.1.1 api.test # gateway\n# 10.1.1.2 old.test\n10.1.1.3 web.test\n\n';
@@ -63,10 +63,10 @@ test('export shows the selected group as text and Copy puts it on the clipboard'
   const { page, problems, close } = await openPage(session);
   await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: session.origin });
   await page.locator('.group-item', { hasText: 'Imported' }).click();
-  const exported = nextAnswer(page, 'export_group');
+  const exported = nextReply(page, 'export_group');
   await page.getByRole('button', { name: 'Export', exact: true }).click();
   const dialog = page.getByRole('dialog', { name: 'Export Entries' });
-  const reply = await (await exported).json();
+  const { reply } = await exported;
   assert.match(reply, /api\.test/);
   const area = dialog.getByRole('textbox', { name: 'Export Entries' });
   await page.waitForFunction((element) => element.value.length > 0, await area.elementHandle());
@@ -91,9 +91,9 @@ test('export shows the selected group as text and Copy puts it on the clipboard'
   await page.getByRole('button', { name: 'Export', exact: true }).click();
   await dialog.locator('.el-loading-mask').waitFor();
   assert.equal(await area.inputValue(), reply);
-  const systemExported = nextAnswer(page, 'export_group');
+  const systemExported = nextReply(page, 'export_group');
   release();
-  const systemText = await (await systemExported).json();
+  const { reply: systemText } = await systemExported;
   assert.match(systemText, /localhost/);
   await dialog.locator('.el-loading-mask').waitFor({ state: 'hidden' });
   assert.equal(await area.inputValue(), systemText);

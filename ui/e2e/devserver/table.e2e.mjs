@@ -5,7 +5,7 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { bigGroupHostname, bigGroupText, BIG_GROUP_ENTRIES } from '../support/big-group.mjs';
-import { nextAnswer, openPage, startSession } from '../support/devserver.mjs';
+import { bodyOf, nextAnswer, openPage, startSession } from '../support/devserver.mjs';
 
 const HOSTS_TEXT = [
   '127.0.0.1 localhost',
@@ -49,7 +49,7 @@ async function answered(page, command, action) {
   const answer = nextAnswer(page, command);
   await action();
   const response = await answer;
-  assert.equal(response.status(), 200, await response.text());
+  if (response.status() !== 200) assert.fail(`${command} answered ${response.status()}: ${await bodyOf(response)}`);
   return response;
 }
 

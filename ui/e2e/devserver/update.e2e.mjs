@@ -78,9 +78,8 @@ test('an offered version is told once, its dialog shows the changelog as text, D
 });
 
 test('a throttled start-up check tells nothing and the About card shows the current version', async () => {
-  const { page, problems, close } = await openPage(session);
-  const checked = await nextAnswer(page, 'check_update');
-  assert.equal((await checked.json()).checked, false);
+  const { page, problems, startUpCheck, close } = await openPage(session);
+  assert.equal((await startUpCheck).reply.checked, false);
   await openAbout(page);
   await page.getByText('Current version: v1.2.0').waitFor();
   assert.equal(await notifications(page).count(), 0);

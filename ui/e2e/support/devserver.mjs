@@ -69,6 +69,20 @@ export function nextAnswer(page, command) {
   return page.waitForResponse((response) => commandOf(response) === command);
 }
 
+/**
+ * Resolves with `{ status, reply }` of the page's next call of the command, its body read as soon
+ * as it arrives: the browser drops kept bodies to make room for later ones.
+ */
+export async function nextReply(page, command) {
+  const response = await nextAnswer(page, command);
+  return { status: response.status(), reply: JSON.parse(await response.text()) };
+}
+
+/** The body of an answer for a failure message, or a note that the browser no longer has it. */
+export function bodyOf(response) {
+  return response.text().catch((failure) => `(body not kept: ${failure.message})`);
+}
+
 export async function readJson(path) {
   return JSON.parse(await readFile(path, 'utf8'));
 }
@@ -143,9 +157,55 @@ export async function watchProblems(page) {
 }
 
 /**
+ * The page loads its groups at start in tries that overlap when one is slow, and a late reply
+ * still replaces the list (entries get fresh ids with every load); it asks for the update check
+ * once the tries are over. `settled()` waits for that request and for every load to have reached
+ * the page's store, so that a scenario starts on the list the last reply made; `check` is the
+ * check's `{ status, reply }`. Call before the page is opened.
+ */
+async function watchStartUp(page) {
+  await page.addInitScript(() => {
+    const send = window.fetch;
+    let loading = 0;
+    Object.defineProperty(window, '__pelkoGroupLoads', { get: () => loading });
+    window.fetch = function (input, init) {
+      const sent = send.call(this, input, init);
+      if (!String(input).endsWith('/invoke/read_hosts_file')) return sent;
+      loading += 1;
+      const done = () => (loading -= 1);
+      return sent.then(
+        (response) => {
+          // The bridge reads the body as text and applies it in the same turn.
+          const read = response.text.bind(response);
+          response.text = () => read().finally(done);
+          return response;
+        },
+        (failure) => {
+          done();
+          throw failure;
+        },
+      );
+    };
+  });
+  const checkSent = page.waitForRequest((request) => commandOf(request) === 'check_update');
+  const check = nextReply(page, 'check_update');
+  // A scenario that ends before the check is answered does not wait for it.
+  check.catch(() => {});
+  return {
+    check,
+    async settled() {
+      await checkSent;
+      await page.waitForFunction(() => window.__pelkoGroupLoads === 0);
+    },
+  };
+}
+
+/**
  * Opens the page in a fresh browser context. `problems` collects page errors, console errors and
  * policy violations; a command's rejection (status 400) is an answer, not a problem, and is
  * checked by the test that causes it. `rejections` lists those answers as { command, text }.
+ * Unless `waitForGroups` is false it returns once the start-up loads are over (`watchStartUp`),
+ * with `startUpCheck`, a promise of the start-up update check's `{ status, reply }`.
  */
 export async function openPage(session, { waitForGroups = true } = {}) {
   const context = await session.browser.newContext({ viewport: { width: 1000, height: 680 } });
@@ -157,13 +217,14 @@ export async function openPage(session, { waitForGroups = true } = {}) {
     if (command === null || response.status() === 200) return;
     rejections.push({ command, status: response.status(), text: await response.text().catch(() => '') });
   });
-  const groupsRead = waitForGroups ? nextAnswer(page, 'read_hosts_file') : Promise.resolve();
+  const startUp = waitForGroups ? await watchStartUp(page) : null;
   await page.goto(session.address);
-  await groupsRead;
+  await startUp?.settled();
   return {
     page,
     problems,
     rejections,
+    startUpCheck: startUp?.check,
     async close() {
       await context.close();
     },
