@@ -121,11 +121,13 @@ TEST_F(UpdateService, AServerThatNeverAnswersRunsOutOfTime) {
 TEST_F(UpdateService, ABodyThatStallsRunsOutOfTimeWhileBeingRead) {
   server.script(LoopbackHttpsServer::Behaviour::HeadersThenStall,
                 "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"data\":");
-  settings.time_limit = 500ms;
+  // The limit covers the whole exchange: it must leave a loaded machine's sanitizer build time
+  // for the handshake, so that it runs out while the body is read.
+  settings.time_limit = 2s;
   const auto start = std::chrono::steady_clock::now();
   const std::string detail = failed_check();
   EXPECT_TRUE(detail.starts_with("Parse update response: Timeout was reached")) << detail;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, settings.time_limit + 3s);
 }
 
 TEST_F(UpdateService, TrustsOnlyTheGivenRoots) {
