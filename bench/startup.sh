@@ -89,7 +89,7 @@ pss_kib() {
 exec {pause_fd}<> <(:)
 pause() { read -r -t "$1" -u "$pause_fd" || true; }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+median() { sort -n | awk '{a[NR]=$1} END {printf "%d\n", (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 # The arrival time of the first call named $2 in trace $1 (any call without $2), or nothing.
 arrival() { awk -v name="${2:-}" 'name == "" || $2 == name {print $1; exit}' "$1" 2>/dev/null || true; }
