@@ -15,7 +15,15 @@ const HOSTS_TEXT = [
   '10.0.0.3 web.dev.test',
   '# @end',
   bigGroupText('Blocklist'),
+  '# @group Mixed',
+  // The second half is off: rows that scroll from one half into the other change their look.
+  ...Array.from({ length: 200 }, (_, index) => `${index >= 100 ? '# ' : ''}10.1.0.${index} ${mixedHostname(index)}`),
+  '# @end',
 ].join('\n');
+
+function mixedHostname(index) {
+  return `mixed-${index}.test`;
+}
 
 let session;
 before(async () => {
@@ -144,6 +152,44 @@ test('dragging a row by its handle stores the whole new order', async () => {
   assert.deepEqual(entryLines(await groupFile('Dev')), expected);
   const shown = await page.locator('tr.host-entry-row td:nth-child(4)').allTextContents();
   assert.deepEqual(shown, expected.map((line) => line.replace(/^# /, '').split(' ')[1]));
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('rows show the entries that scroll into them at once; an entry that is switched fades', async () => {
+  const { page, problems, close } = await openGroup('Mixed');
+  await row(page, mixedHostname(0)).waitFor();
+  const box = page.locator('.host-table-rows');
+  const fadesOver = () =>
+    page.waitForFunction(() => document.querySelector('.host-table-rows').getAnimations({ subtree: true }).length === 0);
+
+  // Switching the group on fades every row: the scrolling starts once that is over.
+  await answered(page, 'activate_group', () => page.locator('.group-item', { hasText: 'Mixed' }).locator('.el-radio').click());
+  await row(page, mixedHostname(0)).locator('[role="switch"]:not([disabled])').waitFor({ state: 'attached' });
+  await fadesOver();
+
+  // Steps of a few rows and jumps past the drawn ones, within a half and across, each in a frame of its own.
+  const fadingWhileScrolled = await box.evaluate(async (element) => {
+    const fading = [];
+    for (const rows of [3, 90, 97, 150]) {
+      element.scrollTop = rows * 37;
+      await new Promise(requestAnimationFrame);
+      await new Promise(requestAnimationFrame);
+      fading.push(...element.getAnimations({ subtree: true }).map((fade) => fade.transitionProperty));
+    }
+    return fading;
+  });
+  assert.deepEqual(fadingWhileScrolled, []);
+
+  const switched = row(page, mixedHostname(152));
+  const fadingWhenSwitched = await switched.evaluate(async (element) => {
+    const input = element.querySelector('[role="switch"]');
+    const before = input.getAttribute('aria-checked');
+    element.querySelector('.el-switch').click();
+    while (input.getAttribute('aria-checked') === before) await new Promise(requestAnimationFrame);
+    return element.getAnimations({ subtree: true }).map((fade) => fade.transitionProperty);
+  });
+  assert.ok(fadingWhenSwitched.includes('opacity') && fadingWhenSwitched.includes('left'), fadingWhenSwitched.join());
   assert.deepEqual(problems, []);
   await close();
 });

@@ -30,6 +30,15 @@ export function rowWindow({ scrollTop, viewportHeight, rowsOffset, rowHeight, co
 }
 
 /**
+ * The key of the drawn row that shows the row at `index` of the list: a slot of a ring as long as
+ * the window. A row keeps its key while it stays in view, and a key that scrolls out is taken by a
+ * row that scrolls in, so drawn rows are reused instead of made anew.
+ */
+export function ringSlot(index: number, window: RowWindow): number {
+  return index % (window.end - window.start);
+}
+
+/**
  * The whole list after a drop that moved a drawn row from position `from` to `to`, both counted
  * among the drawn rows of a window that begins at `windowStart`; null when the row stays put.
  */

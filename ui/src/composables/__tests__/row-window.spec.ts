@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { listAfterDrop, rowWindow } from '../row-window';
+import { listAfterDrop, ringSlot, rowWindow } from '../row-window';
 
 describe('rowWindow', () => {
   const box = { viewportHeight: 100, rowsOffset: 30, rowHeight: 10, count: 1000, margin: 2 };
@@ -34,5 +34,26 @@ describe('listAfterDrop', () => {
   it('gives nothing for a drop at the old place and leaves the list alone', () => {
     expect(listAfterDrop(list, 3, 1, 1)).toBeNull();
     expect(list).toEqual(['a', 'b', 'c', 'd', 'e', 'f', 'g']);
+  });
+});
+
+describe('ringSlot', () => {
+  const slots = (window: { start: number; end: number }) =>
+    Array.from({ length: window.end - window.start }, (_, offset) => ringSlot(window.start + offset, window));
+
+  it.each([
+    ['at the top', { start: 0, end: 7 }],
+    ['further on', { start: 12, end: 19 }],
+    ['cut short at the end of the list', { start: 95, end: 100 }],
+  ])('gives every drawn row of a window %s its own slot', (_case, window) => {
+    expect(new Set(slots(window)).size).toBe(window.end - window.start);
+  });
+
+  it('keeps the slots of the rows that stay in view when the window moves', () => {
+    const before = { start: 12, end: 19 };
+    const after = { start: 15, end: 22 };
+    for (let index = after.start; index < before.end; index += 1) {
+      expect(ringSlot(index, after)).toBe(ringSlot(index, before));
+    }
   });
 });
