@@ -18,6 +18,10 @@ const HOSTS_TEXT = [
   '# @group Beta',
   '10.0.0.2 beta.test # second',
   '# @end',
+  // Far longer than the screen: its end is drawn only once scrolled to.
+  '# @group Long',
+  ...Array.from({ length: 3000 }, (_, index) => `10.3.${index >> 8}.${index & 255} long-${index}.test`),
+  '# @end',
   '',
 ].join('\n');
 
@@ -187,6 +191,32 @@ test('colours follow the theme of the moment the text view opens, the hosts colo
   await page.getByText('文本', { exact: true }).click();
   await page.locator('.cm-line', { hasText: 'alpha.test' }).waitFor();
   assert.deepEqual(await colours(page), { ...DARK, background: ONE_DARK_BACKGROUND });
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('lines scrolled to and lines typed are coloured as the first ones are', async () => {
+  const { page, problems, close } = await openPage(session);
+  await page.emulateMedia({ colorScheme: 'light' });
+  await openTextView(page, 'Long');
+  const colourOf = (text) => page.locator('.cm-content').evaluate((content, text) => {
+    const token = [...content.querySelectorAll('.cm-line span')].find((span) => span.textContent === text);
+    return token ? getComputedStyle(token).color : null;
+  }, text);
+  await page.locator('.cm-line', { hasText: 'long-0.test' }).waitFor();
+  assert.equal(await colourOf('10.3.0.0'), LIGHT.address);
+
+  await page.locator('.cm-content').click();
+  await page.keyboard.press('Control+End');
+  await page.locator('.cm-line', { hasText: 'long-2999.test' }).waitFor();
+  assert.deepEqual([await colourOf('10.3.11.183'), await colourOf('long-2999.test')], [LIGHT.address, LIGHT.name]);
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('10.9.9.9 typed.test # new');
+  await page.locator('.cm-line', { hasText: 'typed.test' }).waitFor();
+  assert.deepEqual(
+    [await colourOf('10.9.9.9'), await colourOf('typed.test'), await colourOf('# new')],
+    [LIGHT.address, LIGHT.name, LIGHT.comment],
+  );
   assert.deepEqual(problems, []);
   await close();
 });

@@ -1,10 +1,8 @@
-import { syntaxHighlighting } from '@codemirror/language';
-import { Prec } from '@codemirror/state';
 import { oneDark } from '@codemirror/theme-one-dark';
 import { EditorView } from '@codemirror/view';
 import { basicSetup } from 'codemirror';
 import type { TextEditorHandle } from '../../composables/use-text-view-session';
-import { hostsHighlightDark, hostsHighlightLight, hostsLanguage } from './hosts-language';
+import { hostsHighlightDark, hostsHighlightLight, hostsHighlighting } from './hosts-language';
 
 const MONOSPACE = "'Cascadia Code', 'Fira Code', monospace";
 
@@ -28,9 +26,7 @@ export function createHostsEditorView(parent: HTMLElement, dark: boolean, onChan
         if (update.docChanged) onChange();
       }),
       layoutTheme,
-      hostsLanguage,
-      // Above the stock dark theme's own token colours wherever both colour a token.
-      Prec.high(syntaxHighlighting(dark ? hostsHighlightDark : hostsHighlightLight)),
+      hostsHighlighting(dark ? hostsHighlightDark : hostsHighlightLight),
       dark ? oneDark : [],
     ],
   });

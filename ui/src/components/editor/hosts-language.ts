@@ -1,8 +1,16 @@
-import { HighlightStyle, StreamLanguage, type StreamParser, type StringStream } from '@codemirror/language';
+import { HighlightStyle, StringStream } from '@codemirror/language';
+import { RangeSetBuilder, type Extension, type Text } from '@codemirror/state';
+import { Decoration, EditorView, ViewPlugin, type DecorationSet, type ViewUpdate } from '@codemirror/view';
 import { tags } from '@lezer/highlight';
 
 /** Token classes of the hosts mode: comments, addresses (as keywords) and host names (as strings). */
 export type HostsTokenClass = 'comment' | 'keyword' | 'string';
+
+export interface HostsToken {
+  from: number;
+  to: number;
+  tokenClass: HostsTokenClass;
+}
 
 // Tried in this order; the first that matches wins, even where a later one would match more.
 const ADDRESS_PATTERNS: readonly RegExp[] = [
@@ -14,6 +22,9 @@ const ADDRESS_PATTERNS: readonly RegExp[] = [
 const HOST_NAME = /^[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?(\.[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?)*/;
 // Any white space, the no-break space included.
 const WHITE_SPACE = /^\s+/;
+// Past this many characters the rest of a line stays uncoloured, so that one huge pasted line
+// cannot hold up every keystroke.
+const MAX_COLOURED_LENGTH = 10000;
 
 // Only blanks and tabs count as indentation: a line that starts with another kind of white space
 // has its first non-blank column on that character.
@@ -38,13 +49,17 @@ export function readHostsToken(stream: StringStream): HostsTokenClass | null {
   return null;
 }
 
-// Each line stands alone: the mode carries no state from one line to the next.
-const hostsParser: StreamParser<null> = {
-  name: 'hosts',
-  token: readHostsToken,
-};
-
-export const hostsLanguage = StreamLanguage.define(hostsParser);
+/** The coloured tokens of one line; each line stands alone, nothing carries over from the one before. */
+export function hostsTokens(line: string): HostsToken[] {
+  const stream = new StringStream(line, 4, 2);
+  const tokens: HostsToken[] = [];
+  while (!stream.eol() && stream.pos < MAX_COLOURED_LENGTH) {
+    stream.start = stream.pos;
+    const tokenClass = readHostsToken(stream);
+    if (tokenClass) tokens.push({ from: stream.start, to: stream.pos, tokenClass });
+  }
+  return tokens;
+}
 
 function tokenColours(colours: Record<HostsTokenClass, string>): HighlightStyle {
   return HighlightStyle.define([
@@ -56,3 +71,49 @@ function tokenColours(colours: Record<HostsTokenClass, string>): HighlightStyle 
 
 export const hostsHighlightLight = tokenColours({ comment: '#00b42a', keyword: '#0070c1', string: '#a31515' });
 export const hostsHighlightDark = tokenColours({ comment: '#00b42a', keyword: '#569cd6', string: '#ce9178' });
+
+const TOKEN_TAGS = { comment: tags.comment, keyword: tags.keyword, string: tags.string };
+
+export type TokenMarks = Record<HostsTokenClass, Decoration>;
+
+/** One mark for each token class, with the class name that `style` gives its tag. */
+export function hostsTokenMarks(style: HighlightStyle): TokenMarks {
+  const mark = (tokenClass: HostsTokenClass) => Decoration.mark({ class: style.style([TOKEN_TAGS[tokenClass]]) ?? '' });
+  return { comment: mark('comment'), keyword: mark('keyword'), string: mark('string') };
+}
+
+/** The marks that colour the tokens of every line that `ranges` touch. */
+export function markHostsLines(doc: Text, ranges: readonly { from: number; to: number }[], marks: TokenMarks): DecorationSet {
+  const builder = new RangeSetBuilder<Decoration>();
+  for (const { from, to } of ranges) {
+    for (let line = doc.lineAt(from); ; line = doc.line(line.number + 1)) {
+      for (const token of hostsTokens(line.text)) builder.add(line.from + token.from, line.from + token.to, marks[token.tokenClass]);
+      if (line.to >= to || line.number === doc.lines) break;
+    }
+  }
+  return builder.finish();
+}
+
+/**
+ * Colours hosts text with `style`. Each line stands alone, so only the lines on screen are read,
+ * anew with every change: a parsed syntax tree gains nothing here, and on a 100,000-line group
+ * its parse work after an edit far from the top held up the keystrokes there.
+ */
+export function hostsHighlighting(style: HighlightStyle): Extension {
+  const marks = hostsTokenMarks(style);
+  const colouring = ViewPlugin.fromClass(
+    class {
+      decorations: DecorationSet;
+      constructor(view: EditorView) {
+        this.decorations = markHostsLines(view.state.doc, view.visibleRanges, marks);
+      }
+      update(update: ViewUpdate): void {
+        if (update.docChanged || update.viewportChanged) {
+          this.decorations = markHostsLines(update.state.doc, update.view.visibleRanges, marks);
+        }
+      }
+    },
+    { decorations: (plugin) => plugin.decorations },
+  );
+  return [style.module ? EditorView.styleModule.of(style.module) : [], colouring];
+}

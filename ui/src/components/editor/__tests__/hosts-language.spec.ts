@@ -1,30 +1,28 @@
-import { ensureSyntaxTree, type HighlightStyle } from '@codemirror/language';
-import { EditorState } from '@codemirror/state';
-import { highlightTree, tags } from '@lezer/highlight';
+import type { HighlightStyle } from '@codemirror/language';
+import { Text } from '@codemirror/state';
+import { tags } from '@lezer/highlight';
 import { describe, expect, it } from 'vitest';
-import { hostsHighlightDark, hostsHighlightLight, hostsLanguage, type HostsTokenClass } from '../hosts-language';
+import { hostsHighlightDark, hostsHighlightLight, hostsTokenMarks, markHostsLines, type HostsTokenClass } from '../hosts-language';
 
 const TOKEN_TAGS = { comment: tags.comment, keyword: tags.keyword, string: tags.string };
 
-// Runs the text through the language and one colour set, as the editor does, and names each
-// coloured piece by the token class whose colour it got.
-function colouredPieces(text: string, style: HighlightStyle): [string, HostsTokenClass][] {
-  const state = EditorState.create({ doc: text, extensions: hostsLanguage });
-  const tree = ensureSyntaxTree(state, state.doc.length, 5000);
-  if (!tree) throw new Error('the text was not parsed');
+// Marks the lines that the ranges touch with one colour set, as the editor does for the lines on
+// screen, and names each coloured piece by the token class whose colour it got.
+function colouredPieces(text: string, style: HighlightStyle, ranges?: { from: number; to: number }[]): [string, HostsTokenClass][] {
+  const doc = Text.of(text.split('\n'));
   const classOf = new Map(
     Object.entries(TOKEN_TAGS).map(([name, tag]) => [style.style([tag]), name as HostsTokenClass]),
   );
   const pieces: [string, HostsTokenClass][] = [];
-  highlightTree(tree, style, (from, to, classes) => {
-    const name = classOf.get(classes);
-    if (!name) throw new Error(`unexpected classes ${classes} on ${state.sliceDoc(from, to)}`);
-    pieces.push([state.sliceDoc(from, to), name]);
+  markHostsLines(doc, ranges ?? [{ from: 0, to: doc.length }], hostsTokenMarks(style)).between(0, doc.length, (from, to, mark) => {
+    const name = classOf.get(mark.spec.class);
+    if (!name) throw new Error(`unexpected class ${mark.spec.class} on ${doc.sliceString(from, to)}`);
+    pieces.push([doc.sliceString(from, to), name]);
   });
   return pieces;
 }
 
-describe('hostsLanguage', () => {
+describe('hosts colouring', () => {
   it.each<[string, string, [string, HostsTokenClass][]]>([
     ['address, host name and comment', '127.0.0.1 localhost # loopback', [
       ['127.0.0.1', 'keyword'], ['localhost', 'string'], ['# loopback', 'comment'],
@@ -56,6 +54,21 @@ describe('hostsLanguage', () => {
     ['blank line', '   ', []],
   ])('%s', (_name, line, expected) => {
     expect(colouredPieces(line, hostsHighlightLight)).toEqual(expected);
+  });
+
+  it('colours the whole of each line that a range touches, and no other line', () => {
+    const text = '10.0.0.1 a # one\n10.0.0.2 b\n10.0.0.3 c\n10.0.0.4 d';
+    const third = text.indexOf('10.0.0.3');
+    expect(colouredPieces(text, hostsHighlightLight, [{ from: 2, to: 3 }, { from: third + 10, to: text.length }])).toEqual([
+      ['10.0.0.1', 'keyword'], ['a', 'string'], ['# one', 'comment'],
+      ['10.0.0.3', 'keyword'], ['c', 'string'], ['10.0.0.4', 'keyword'], ['d', 'string'],
+    ]);
+  });
+
+  it('leaves a line uncoloured past its first 10,000 characters', () => {
+    const pieces = colouredPieces(`10.0.0.1 ${'a '.repeat(6000)}`, hostsHighlightLight);
+    expect(pieces).toHaveLength(1 + 4996);
+    expect(pieces[0]).toEqual(['10.0.0.1', 'keyword']);
   });
 
   it('reads each line on its own', () => {
