@@ -2,7 +2,7 @@ import { oneDark } from '@codemirror/theme-one-dark';
 import { EditorView } from '@codemirror/view';
 import { basicSetup } from 'codemirror';
 import type { TextEditorHandle } from '../../composables/use-text-view-session';
-import { hostsHighlightDark, hostsHighlightLight, hostsHighlighting } from './hosts-language';
+import { hostsHighlightDark, hostsHighlightLight, hostsLanguage } from './hosts-language';
 
 const MONOSPACE = "'Cascadia Code', 'Fira Code', monospace";
 
@@ -26,7 +26,7 @@ export function createHostsEditorView(parent: HTMLElement, dark: boolean, onChan
         if (update.docChanged) onChange();
       }),
       layoutTheme,
-      hostsHighlighting(dark ? hostsHighlightDark : hostsHighlightLight),
+      hostsLanguage(dark ? hostsHighlightDark : hostsHighlightLight),
       dark ? oneDark : [],
     ],
   });

@@ -95,11 +95,11 @@ export function markHostsLines(doc: Text, ranges: readonly { from: number; to: n
 }
 
 /**
- * Colours hosts text with `style`. Each line stands alone, so only the lines on screen are read,
+ * The hosts syntax mode: colours hosts text with `style`. Each line stands alone, so only the lines on screen are read,
  * anew with every change: a parsed syntax tree gains nothing here, and on a 100,000-line group
  * its parse work after an edit far from the top held up the keystrokes there.
  */
-export function hostsHighlighting(style: HighlightStyle): Extension {
+export function hostsLanguage(style: HighlightStyle): Extension {
   const marks = hostsTokenMarks(style);
   const colouring = ViewPlugin.fromClass(
     class {

@@ -22,7 +22,7 @@ function colouredPieces(text: string, style: HighlightStyle, ranges?: { from: nu
   return pieces;
 }
 
-describe('hosts colouring', () => {
+describe('hostsLanguage', () => {
   it.each<[string, string, [string, HostsTokenClass][]]>([
     ['address, host name and comment', '127.0.0.1 localhost # loopback', [
       ['127.0.0.1', 'keyword'], ['localhost', 'string'], ['# loopback', 'comment'],
