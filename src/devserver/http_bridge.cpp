@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/asset_folder.hpp"
+#include "devserver/call_arguments.hpp"
 #include "devserver/guarded_server.hpp"
 #include "lib/dispatch/invoke_handler.hpp"
 
@@ -130,12 +131,13 @@ std::expected<void, std::string> HttpBridge::serve() {
   const auto invoke = [this](const httplib::Request& request, httplib::Response& response, std::string body) {
     nlohmann::json args = nlohmann::json::object();
     if (!body.empty()) {
-      args = nlohmann::json::parse(body, nullptr, false);
+      auto parsed = parse_call_arguments(body);
       std::string().swap(body);
-      if (args.is_discarded()) {
+      if (!parsed) {
         send_reply(response, 400, nlohmann::json("request body is not JSON").dump());
         return;
       }
+      args = std::move(*parsed);
     }
     lib::Reply reply = run_command(request.matches[1], std::move(args), app_, command_lock_);
     send_reply(response, reply ? 200 : 400, reply ? std::move(*reply) : reply.error().dump());
