@@ -61,18 +61,16 @@ export function hostsTokens(line: string): HostsToken[] {
   return tokens;
 }
 
+const TOKEN_TAGS = { comment: tags.comment, keyword: tags.keyword, string: tags.string };
+
 function tokenColours(colours: Record<HostsTokenClass, string>): HighlightStyle {
-  return HighlightStyle.define([
-    { tag: tags.comment, color: colours.comment },
-    { tag: tags.keyword, color: colours.keyword },
-    { tag: tags.string, color: colours.string },
-  ]);
+  return HighlightStyle.define(
+    (Object.keys(TOKEN_TAGS) as HostsTokenClass[]).map((tokenClass) => ({ tag: TOKEN_TAGS[tokenClass], color: colours[tokenClass] })),
+  );
 }
 
 export const hostsHighlightLight = tokenColours({ comment: '#00b42a', keyword: '#0070c1', string: '#a31515' });
 export const hostsHighlightDark = tokenColours({ comment: '#00b42a', keyword: '#569cd6', string: '#ce9178' });
-
-const TOKEN_TAGS = { comment: tags.comment, keyword: tags.keyword, string: tags.string };
 
 export type TokenMarks = Record<HostsTokenClass, Decoration>;
 
