@@ -175,9 +175,9 @@ async function watchStartUp(page) {
       const done = () => (loading -= 1);
       return sent.then(
         (response) => {
-          // The bridge reads the body as text and applies it in the same turn.
-          const read = response.text.bind(response);
-          response.text = () => read().finally(done);
+          // The bridge reads the body's bytes and applies the reply in the same turn.
+          const read = response.arrayBuffer.bind(response);
+          response.arrayBuffer = () => read().finally(done);
           return response;
         },
         (failure) => {

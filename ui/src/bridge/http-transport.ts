@@ -25,7 +25,9 @@ export function httpTransport(token: string): Transport {
         headers: { 'Content-Type': 'application/json', 'X-Bridge-Token': token },
         body: JSON.stringify(args),
       });
-      body = await response.text();
+      // Bytes first, then one decode: Chromium's text() builds the string as the body comes in,
+      // which takes half as long again for a reply of 100+ MB. Both decode UTF-8 the same way.
+      body = new TextDecoder().decode(await response.arrayBuffer());
     } catch (failure) {
       throw errorText(failure);
     }

@@ -95,6 +95,7 @@ describe('invoke through the development server', () => {
     [200, '{"id":"g1","entries":[]}', { id: 'g1', entries: [] }],
     [200, 'null', null],
     [200, '"/etc/hosts"', '/etc/hosts'],
+    [200, '{"name":"Dév 开发 \u{1F600}"}', { name: 'Dév 开发 \u{1F600}' }],
   ])('HTTP %i with %s resolves with the decoded body', async (status, body, reply) => {
     serveWith(async () => new Response(body, { status }));
 
