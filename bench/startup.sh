@@ -98,6 +98,7 @@ arrival() { awk -v name="${2:-}" 'name == "" || $2 == name {print $1; exit}' "$1
 start_once() {
   local app=$1 scenario=$2 trace="$1/commands" start first held pss
   cp "$executable" "$app/pelko-hosts"
+  cp -r "$(dirname "$executable")/web-extensions" "$app/"
   rm -f "$trace"
   start=${EPOCHREALTIME/./}000
   PELKO_TRACE_COMMANDS="$trace" setsid "$app/pelko-hosts" > "$app/output.log" 2>&1 &

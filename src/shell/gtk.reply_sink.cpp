@@ -1,7 +1,15 @@
 #include "shell/detail/reply_sink.hpp"
 
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+
+#include "shell/detail/reply_channel.hpp"
 
 namespace pelko::shell::detail {
 
@@ -11,8 +19,43 @@ struct Posted {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
   ReplyForm form;
+  WebKitWebView* channel;
   Reply value;
 };
+
+// A memory file holding `text`, or -1.
+int memory_file_of(const std::string& text) {
+  const int fd = memfd_create("pelko-reply", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  for (std::size_t at = 0; at < text.size();) {
+    const ssize_t written = write(fd, text.data() + at, text.size() - at);
+    if (written <= 0) {
+      close(fd);
+      return -1;
+    }
+    at += static_cast<std::size_t>(written);
+  }
+  return fd;
+}
+
+// Sends the text to the page under a fresh key and answers the call with that key; false when
+// the file could not be made, and nothing was sent.
+bool deliver_through_channel(Posted& posted) {
+  const int fd = memory_file_of(*posted.value);
+  if (fd < 0) return false;
+  std::string().swap(*posted.value);
+  static std::uint64_t last_key = 0;  // main loop only
+  const std::string key = std::to_string(++last_key);
+  GUnixFDList* files = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
+  webkit_web_view_send_message_to_page(
+      posted.channel, webkit_user_message_new_with_fd_list(reply_text_message, g_variant_new("(s)", key.c_str()), files),
+      nullptr, nullptr, nullptr);
+  g_object_unref(files);
+  JSCValue* marker = jsc_value_new_string(posted.context, (reply_key_marker + key).c_str());
+  webkit_script_message_reply_return_value(posted.reply, marker);
+  g_object_unref(marker);
+  return true;
+}
 
 void deliver(Posted& posted) {
   if (!posted.value) {
@@ -20,6 +63,7 @@ void deliver(Posted& posted) {
     return;
   }
   if (posted.form == ReplyForm::json_text) {
+    if (posted.channel != nullptr && deliver_through_channel(posted)) return;
     JSCValue* text = jsc_value_new_string(posted.context, posted.value->c_str());
     std::string().swap(*posted.value);
     webkit_script_message_reply_return_value(posted.reply, text);
@@ -41,21 +85,26 @@ void deliver(Posted& posted) {
 // Owns the toolkit reply until it is answered; only the main loop touches the toolkit objects.
 class PendingReply {
  public:
-  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context, ReplyForm form)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))), form_(form) {}
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context, ReplyForm form, WebKitWebView* channel)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))),
+        form_(form),
+        channel_(channel != nullptr ? WEBKIT_WEB_VIEW(g_object_ref(channel)) : nullptr) {}
   PendingReply(PendingReply&& other) noexcept
       : reply_(std::exchange(other.reply_, nullptr)),
         context_(std::exchange(other.context_, nullptr)),
-        form_(other.form_) {}
+        form_(other.form_),
+        channel_(std::exchange(other.channel_, nullptr)) {}
   PendingReply& operator=(PendingReply&&) = delete;
   ~PendingReply() {
     if (reply_ != nullptr) answer(std::unexpected(nlohmann::json("the command ended without a reply")));
+    if (channel_ != nullptr) g_object_unref(channel_);
   }
 
   void answer(Reply value) {
     if (reply_ == nullptr) return;
-    auto* posted =
-        new Posted{std::exchange(reply_, nullptr), std::exchange(context_, nullptr), form_, std::move(value)};
+    auto* posted = new Posted{std::exchange(reply_, nullptr), std::exchange(context_, nullptr), form_,
+                              std::exchange(channel_, nullptr), std::move(value)};
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
         [](gpointer raw) -> gboolean {
@@ -67,6 +116,7 @@ class PendingReply {
           auto* done = static_cast<Posted*>(raw);
           webkit_script_message_reply_unref(done->reply);
           g_object_unref(done->context);
+          if (done->channel != nullptr) g_object_unref(done->channel);
           delete done;
         });
   }
@@ -75,6 +125,7 @@ class PendingReply {
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
   ReplyForm form_;
+  WebKitWebView* channel_;
 };
 
 }  // namespace
@@ -83,8 +134,9 @@ std::string error_text(const nlohmann::json& error) {
   return error.is_string() ? error.get<std::string>() : error.dump();
 }
 
-ReplySink make_reply_sink(WebKitScriptMessageReply* reply, JSCContext* context, ReplyForm form) {
-  return [pending = PendingReply(reply, context, form)](Reply value) mutable { pending.answer(std::move(value)); };
+ReplySink make_reply_sink(WebKitScriptMessageReply* reply, JSCContext* context, ReplyForm form,
+                          WebKitWebView* channel) {
+  return [pending = PendingReply(reply, context, form, channel)](Reply value) mutable { pending.answer(std::move(value)); };
 }
 
 }  // namespace pelko::shell::detail

@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "shell/asset_server.hpp"
 #include "shell/detail/app_core.hpp"
 #include "shell/detail/gtk_window_parts.hpp"
+#include "shell/detail/reply_channel.hpp"
 #include "shell/detail/reply_sink.hpp"
 
 namespace pelko::shell::detail {
@@ -57,7 +59,9 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto& window = *static_cast<Window*>(data);
   const bool as_text = jsc_value_is_string(value);
-  ReplySink sink = make_reply_sink(reply, jsc_value_get_context(value), as_text ? ReplyForm::json_text : ReplyForm::value);
+  WebKitWebView* channel = as_text && window.parts().reply_channel_ready ? window.parts().view : nullptr;
+  ReplySink sink =
+      make_reply_sink(reply, jsc_value_get_context(value), as_text ? ReplyForm::json_text : ReplyForm::value, channel);
   if (window.parts().view == nullptr) {
     reject(sink, "the window is gone");
     return TRUE;
@@ -82,10 +86,32 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   return TRUE;
 }
 
+gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  if (std::strcmp(webkit_user_message_get_name(message), reply_channel_ready_message) != 0) return FALSE;
+  static_cast<Window*>(data)->parts().reply_channel_ready = true;
+  return TRUE;
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  static_cast<Window*>(data)->parts().reply_channel_ready = false;
+}
+
+// The reply channel's extension, beside the executable; without it every reply is a script-message reply.
+std::string web_extensions_dir() {
+  const std::unique_ptr<char, decltype(&g_free)> executable(g_file_read_link("/proc/self/exe", nullptr), &g_free);
+  if (!executable) return {};
+  const std::unique_ptr<char, decltype(&g_free)> dir(g_path_get_dirname(executable.get()), &g_free);
+  const std::unique_ptr<char, decltype(&g_free)> extensions(g_build_filename(dir.get(), web_extensions_folder, nullptr),
+                                                            &g_free);
+  return extensions.get();
+}
+
 // One context per application, so that its scheme handler answers from that application's assets.
 WebKitWebContext* web_context_of(AppCore& core) {
   if (!core.web_context) {
     WebKitWebContext* context = webkit_web_context_new();
+    const std::string extensions = web_extensions_dir();
+    if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
     webkit_web_context_register_uri_scheme(context, app_scheme, serve_request, &core, nullptr);
     core.web_context = std::shared_ptr<void>(context, g_object_unref);
   }
@@ -118,6 +144,8 @@ WebKitWebView* create_web_view(AppCore& core, Window& window, bool transparent) 
   g_object_unref(settings);
   g_object_unref(content);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), &window);
+  g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), &window);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &window);
   if (transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view, &clear);

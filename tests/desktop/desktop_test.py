@@ -129,6 +129,9 @@ class Desktop:
     def install(self, executable, config=None):
         self.executable = os.path.join(self.app_dir, "pelko-hosts")
         shutil.copy2(executable, self.executable)
+        # The web process's extension, through which the window sends large replies.
+        extensions = os.path.join(os.path.dirname(executable), "web-extensions")
+        shutil.copytree(extensions, os.path.join(self.app_dir, "web-extensions"), dirs_exist_ok=True)
         if config is not None:
             with open(os.path.join(self.app_dir, "config.json"), "w") as out:
                 json.dump(config, out, indent=2)
@@ -547,6 +550,38 @@ def scenario_frame(desktop, args):
     print("frame: title bar, toolbar, sidebar with the hosts file's groups, status bar")
 
 
+def descendants(pid):
+    found = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/children") as children:
+            for child in map(int, children.read().split()):
+                found += [child] + descendants(child)
+    return found
+
+
+def scenario_large_reply(desktop, args):
+    """A blocklist-sized group reaches the page through the web process's reply channel."""
+    entries = 30000
+    with open("/etc/hosts", "w") as hosts:
+        hosts.write("# @group Blocklist\n" + "".join(f"0.0.0.0 ads-{n}.test\n" for n in range(entries)) + "# @end\n")
+    desktop.install(args[0])
+    program = desktop.launch()
+    window = main_window()
+    wait_started(desktop)
+    counted = re.compile(rf"\bBlocklist\s+{entries}\s.*{entries} / {entries} 条记录已启用", re.S)
+    wait_for("the group and its count in the page's text", lambda: counted.search(copy_page_text(window)), timeout=20)
+
+    def maps_channel(pid):
+        try:
+            with open(f"/proc/{pid}/maps") as maps:
+                return "libpelko-hosts-reply-channel.so" in maps.read()
+        except OSError:
+            return False
+
+    check(any(maps_channel(pid) for pid in descendants(program.pid)), "no web process has the reply channel loaded")
+    print("large reply: 30,000 entries shown, through the web process's reply channel")
+
+
 def scenario_hung_first_instance(desktop, args):
     """A later launch waits for a stopped first instance, showing nothing, and hands over once it resumes."""
     first, window = start(desktop, args[0])
@@ -636,6 +671,7 @@ SCENARIOS = {
     "backup_restore_question": scenario_backup_restore_question,
     "export_copy": scenario_export_copy,
     "entry_table": scenario_entry_table,
+    "large_reply": scenario_large_reply,
     "hung_first_instance": scenario_hung_first_instance,
     "ends_on_signal": scenario_ends_on_signal,
     "second_screen": scenario_second_screen,

@@ -1,4 +1,5 @@
 import { errorText } from './error-text';
+import { channelKeyOf, channelText, installReplyReceiver } from './reply-channel';
 import type { Transport } from './types';
 
 interface ReplyingMessageHandler {
@@ -22,8 +23,10 @@ export function webkitHandler(): ReplyingMessageHandler | undefined {
  * Calls travel as JSON text both ways: the native side answers a text call with the reply's
  * JSON text, decoded here once, in the page's own process. A reply of a million entries as a
  * value would be built as objects in the native process and copied over object by object.
+ * Where the window has its reply channel, the text comes through it and the reply names it.
  */
 export function webkitTransport(handler: ReplyingMessageHandler): Transport {
+  installReplyReceiver();
   return async (cmd, args) => {
     let reply: unknown;
     try {
@@ -32,6 +35,9 @@ export function webkitTransport(handler: ReplyingMessageHandler): Transport {
       // The web view wraps the native error text in an Error; callers get the bare text.
       throw errorText(failure);
     }
+    if (typeof reply !== 'string') throw NOT_JSON;
+    const key = channelKeyOf(reply);
+    if (key !== null) reply = await channelText(key);
     if (typeof reply !== 'string') throw NOT_JSON;
     try {
       return JSON.parse(reply) as unknown;

@@ -37,6 +37,43 @@ describe('invoke in the desktop web view', () => {
     await expect(invoke('delete_group', { groupId: 'g9' })).rejects.toBe(text);
   });
 
+  describe('with the reply text sent through the window\'s reply channel', () => {
+    const send = (key: string, text: string | null) => window.__pelkoTakeReply?.(key, text);
+
+    it.each([
+      ['before the reply that names it', 'before'],
+      ['after the reply that names it', 'after'],
+    ])('decodes a text that comes %s', async (_when, order) => {
+      answerWith(async () => {
+        if (order === 'before') send('41', '{"id":"g1","name":"Dév"}');
+        else setTimeout(() => send('41', '{"id":"g1","name":"Dév"}'), 0);
+        return '@41';
+      });
+
+      await expect(invoke('add_group', { name: 'Dév' })).resolves.toEqual({ id: 'g1', name: 'Dév' });
+    });
+
+    it('keeps the texts of overlapping calls apart by their keys', async () => {
+      const replies = ['@1', '@2'];
+      answerWith(async () => replies.shift());
+      const first = invoke('get_config');
+      const second = invoke('read_hosts_file');
+      await Promise.resolve();
+      send('2', '[]');
+      send('1', '{"theme":"dark"}');
+
+      await expect(Promise.all([first, second])).resolves.toEqual([{ theme: 'dark' }, []]);
+    });
+
+    it('rejects with a text when the window could not send the text', async () => {
+      answerWith(async () => '@9');
+      const call = invoke('read_hosts_file');
+      send('9', null);
+
+      await expect(call).rejects.toBe("the command's reply is not valid JSON");
+    });
+  });
+
   it('sends an empty object when a command takes no arguments', async () => {
     const native = installFakeNative({ get_system_hosts_path: () => '/etc/hosts' });
 

@@ -1,0 +1,84 @@
+// Loaded by WebKit into the web process: hands each reply text that the window sends to the
+// page's bridge as one string made from the mapped memory file.
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <webkit2/webkit-web-extension.h>
+
+#include <cstring>
+
+#include "shell/detail/reply_channel.hpp"
+
+namespace {
+
+using namespace pelko::shell::detail;
+
+struct Mapping {
+  void* data;
+  std::size_t size;
+};
+
+// The file's bytes, or null when it cannot be mapped.
+GBytes* map_text(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || status.st_size < 0) return nullptr;
+  const auto size = static_cast<std::size_t>(status.st_size);
+  if (size == 0) return g_bytes_new(nullptr, 0);
+  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (data == MAP_FAILED) return nullptr;
+  auto* mapping = new Mapping{data, size};
+  return g_bytes_new_with_free_func(data, size, [](gpointer raw) {
+    auto* done = static_cast<Mapping*>(raw);
+    munmap(done->data, done->size);
+    delete done;
+  }, mapping);
+}
+
+void hand_to_page(WebKitWebPage* page, const char* key, GBytes* text) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  WebKitFrame* frame = webkit_web_page_get_main_frame(page);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  JSCContext* context = webkit_frame_get_js_context(frame);
+  JSCValue* receiver = jsc_context_get_value(context, page_reply_receiver);
+  if (jsc_value_is_function(receiver)) {
+    JSCValue* value = text != nullptr ? jsc_value_new_string_from_bytes(context, text) : jsc_value_new_null(context);
+    JSCValue* result = jsc_value_function_call(receiver, G_TYPE_STRING, key, JSC_TYPE_VALUE, value, G_TYPE_NONE);
+    g_clear_object(&result);
+    g_object_unref(value);
+  }
+  g_object_unref(receiver);
+  g_object_unref(context);
+}
+
+gboolean on_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (std::strcmp(webkit_user_message_get_name(message), reply_text_message) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  GUnixFDList* files = webkit_user_message_get_fd_list(message);
+  if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)"))) return TRUE;
+  const char* key = nullptr;
+  g_variant_get(parameters, "(&s)", &key);
+  GBytes* text = nullptr;
+  if (files != nullptr && g_unix_fd_list_get_length(files) == 1) {
+    const int fd = g_unix_fd_list_get(files, 0, nullptr);
+    if (fd >= 0) {
+      text = map_text(fd);
+      close(fd);
+    }
+  }
+  hand_to_page(page, key, text);
+  if (text != nullptr) g_bytes_unref(text);
+  return TRUE;
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  g_signal_connect(page, "user-message-received", G_CALLBACK(on_message), nullptr);
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(reply_channel_ready_message, nullptr), nullptr,
+                                       nullptr, nullptr);
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+  g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
+}
