@@ -18,7 +18,7 @@ struct Window::Parts {
   detail::AppCore* core = nullptr;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
-  // The web process's extension serves the page: large replies can go through it.
+  // The web process's extension serves the page: reply texts go through it.
   bool reply_channel_ready = false;
   bool minimized = false;
   bool maximized = false;

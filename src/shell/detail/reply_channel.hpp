@@ -1,8 +1,8 @@
 #pragma once
-// Large replies reach the page through the shell's web-process extension: the window writes the
+// Reply texts reach the page through the shell's web-process extension: the window writes the
 // reply's JSON text to a memory file and sends it to the page, and the extension makes the page's
-// string from the mapped bytes. A script-message reply of 100+ MB is built as a string here,
-// serialized, copied to the web process and built again there, several seconds on a blocklist.
+// string from the mapped bytes. As a script-message reply, a text of 100+ MB is built as a string
+// here, serialized, copied to the web process and built again there: seconds on a blocklist.
 
 namespace pelko::shell::detail {
 

@@ -1,8 +1,6 @@
 // Loaded by WebKit into the web process: hands each reply text that the window sends to the
 // page's bridge as one string made from the mapped memory file.
 #include <gio/gunixfdlist.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
@@ -14,25 +12,13 @@ namespace {
 
 using namespace pelko::shell::detail;
 
-struct Mapping {
-  void* data;
-  std::size_t size;
-};
-
 // The file's bytes, or null when it cannot be mapped.
 GBytes* map_text(int fd) {
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || status.st_size < 0) return nullptr;
-  const auto size = static_cast<std::size_t>(status.st_size);
-  if (size == 0) return g_bytes_new(nullptr, 0);
-  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (data == MAP_FAILED) return nullptr;
-  auto* mapping = new Mapping{data, size};
-  return g_bytes_new_with_free_func(data, size, [](gpointer raw) {
-    auto* done = static_cast<Mapping*>(raw);
-    munmap(done->data, done->size);
-    delete done;
-  }, mapping);
+  GMappedFile* file = g_mapped_file_new_from_fd(fd, FALSE, nullptr);
+  if (file == nullptr) return nullptr;
+  GBytes* bytes = g_mapped_file_get_bytes(file);  // keeps the mapping
+  g_mapped_file_unref(file);
+  return bytes;
 }
 
 void hand_to_page(WebKitWebPage* page, const char* key, GBytes* text) {

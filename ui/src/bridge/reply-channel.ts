@@ -1,4 +1,4 @@
-// The desktop window sends a large reply's JSON text beside the script-message reply, which then
+// The desktop window sends a reply's JSON text beside the script-message reply, which then
 // carries only a key: the marker, then the key. JSON text never starts with the marker.
 const KEY_MARKER = '@';
 const RECEIVER = '__pelkoTakeReply';
