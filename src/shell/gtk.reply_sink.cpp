@@ -27,8 +27,10 @@ struct Posted {
 int memory_file_of(const std::string& text) {
   const int fd = memfd_create("pelko-reply", MFD_CLOEXEC);
   if (fd < 0) return -1;
-  for (std::size_t at = 0; at < text.size();) {
-    const ssize_t written = write(fd, text.data() + at, text.size() - at);
+  // With its terminating NUL, which the extension's decoder needs.
+  const std::size_t size = text.size() + 1;
+  for (std::size_t at = 0; at < size;) {
+    const ssize_t written = write(fd, text.c_str() + at, size - at);
     if (written <= 0) {
       close(fd);
       return -1;

@@ -1,5 +1,5 @@
-// Loaded by WebKit into the web process: hands each reply text that the window sends to the
-// page's bridge as one string made from the mapped memory file.
+// Loaded by WebKit into the web process: hands each reply that the window sends to the page's
+// bridge as the value decoded from the mapped memory file.
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
@@ -21,6 +21,22 @@ GBytes* map_text(int fd) {
   return bytes;
 }
 
+// The reply decoded here, where the page's heap is: a text of 100+ MB made into a page string
+// first would be copied twice more before the page's own decode. Null when the file held no
+// JSON text.
+JSCValue* decode(JSCContext* context, GBytes* text) {
+  if (text == nullptr) return nullptr;
+  gsize size = 0;
+  const auto* bytes = static_cast<const char*>(g_bytes_get_data(text, &size));
+  if (size == 0 || bytes[size - 1] != '\0') return nullptr;
+  jsc_context_clear_exception(context);
+  JSCValue* value = jsc_value_new_from_json(context, bytes);
+  if (value != nullptr && jsc_context_get_exception(context) == nullptr) return value;
+  jsc_context_clear_exception(context);
+  g_clear_object(&value);
+  return nullptr;
+}
+
 void hand_to_page(WebKitWebPage* page, const char* key, GBytes* text) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   WebKitFrame* frame = webkit_web_page_get_main_frame(page);
@@ -28,10 +44,12 @@ void hand_to_page(WebKitWebPage* page, const char* key, GBytes* text) {
   JSCContext* context = webkit_frame_get_js_context(frame);
   JSCValue* receiver = jsc_context_get_value(context, page_reply_receiver);
   if (jsc_value_is_function(receiver)) {
-    JSCValue* value = text != nullptr ? jsc_value_new_string_from_bytes(context, text) : jsc_value_new_null(context);
-    JSCValue* result = jsc_value_function_call(receiver, G_TYPE_STRING, key, JSC_TYPE_VALUE, value, G_TYPE_NONE);
+    JSCValue* value = decode(context, text);
+    JSCValue* result = value != nullptr
+                           ? jsc_value_function_call(receiver, G_TYPE_STRING, key, JSC_TYPE_VALUE, value, G_TYPE_NONE)
+                           : jsc_value_function_call(receiver, G_TYPE_STRING, key, G_TYPE_NONE);
     g_clear_object(&result);
-    g_object_unref(value);
+    if (value != nullptr) g_object_unref(value);
   }
   g_object_unref(receiver);
   g_object_unref(context);

@@ -1,5 +1,5 @@
 import { errorText } from './error-text';
-import { channelKeyOf, channelText, installReplyReceiver } from './reply-channel';
+import { channelKeyOf, channelReply, installReplyReceiver } from './reply-channel';
 import type { Transport } from './types';
 
 interface ReplyingMessageHandler {
@@ -21,9 +21,9 @@ export function webkitHandler(): ReplyingMessageHandler | undefined {
 
 /**
  * Calls travel as JSON text both ways: the native side answers a text call with the reply's
- * JSON text, decoded here once, in the page's own process. A reply of a million entries as a
- * value would be built as objects in the native process and copied over object by object.
- * Where the window has its reply channel, the text comes through it and the reply names it.
+ * JSON text, decoded once, in the page's own process. A reply of a million entries as a value
+ * would be built as objects in the native process and copied over object by object. Where the
+ * window has its reply channel, the reply comes through it already decoded, and the answer names it.
  */
 export function webkitTransport(handler: ReplyingMessageHandler): Transport {
   installReplyReceiver();
@@ -37,8 +37,11 @@ export function webkitTransport(handler: ReplyingMessageHandler): Transport {
     }
     if (typeof reply !== 'string') throw NOT_JSON;
     const key = channelKeyOf(reply);
-    if (key !== null) reply = await channelText(key);
-    if (typeof reply !== 'string') throw NOT_JSON;
+    if (key !== null) {
+      const sent = await channelReply(key);
+      if (!sent.sent) throw NOT_JSON;
+      return sent.value;
+    }
     try {
       return JSON.parse(reply) as unknown;
     } catch {

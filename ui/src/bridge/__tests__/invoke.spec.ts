@@ -37,38 +37,46 @@ describe('invoke in the desktop web view', () => {
     await expect(invoke('delete_group', { groupId: 'g9' })).rejects.toBe(text);
   });
 
-  describe('with the reply text sent through the window\'s reply channel', () => {
-    const send = (key: string, text: string | null) => window.__pelkoTakeReply?.(key, text);
+  describe("with the reply sent through the window's reply channel", () => {
+    const send = (key: string, ...value: [] | [unknown]) => window.__pelkoTakeReply?.(key, ...value);
 
     it.each([
-      ['before the reply that names it', 'before'],
-      ['after the reply that names it', 'after'],
-    ])('decodes a text that comes %s', async (_when, order) => {
+      ['before the answer that names it', 'before'],
+      ['after the answer that names it', 'after'],
+    ])('resolves with a reply that comes %s', async (_when, order) => {
       answerWith(async () => {
-        if (order === 'before') send('41', '{"id":"g1","name":"Dév"}');
-        else setTimeout(() => send('41', '{"id":"g1","name":"Dév"}'), 0);
+        if (order === 'before') send('41', { id: 'g1', name: 'Dév' });
+        else setTimeout(() => send('41', { id: 'g1', name: 'Dév' }), 0);
         return '@41';
       });
 
       await expect(invoke('add_group', { name: 'Dév' })).resolves.toEqual({ id: 'g1', name: 'Dév' });
     });
 
-    it('keeps the texts of overlapping calls apart by their keys', async () => {
+    it('keeps the replies of overlapping calls apart by their keys', async () => {
       const replies = ['@1', '@2'];
       answerWith(async () => replies.shift());
       const first = invoke('get_config');
       const second = invoke('read_hosts_file');
       await Promise.resolve();
-      send('2', '[]');
-      send('1', '{"theme":"dark"}');
+      send('2', []);
+      send('1', { theme: 'dark' });
 
       await expect(Promise.all([first, second])).resolves.toEqual([{ theme: 'dark' }, []]);
     });
 
-    it('rejects with a text when the window could not send the text', async () => {
+    it('resolves with a reply that is null', async () => {
+      answerWith(async () => '@5');
+      const call = invoke('save_config');
+      send('5', null);
+
+      await expect(call).resolves.toBeNull();
+    });
+
+    it('rejects with a text when the window could not send the reply', async () => {
       answerWith(async () => '@9');
       const call = invoke('read_hosts_file');
-      send('9', null);
+      send('9');
 
       await expect(call).rejects.toBe("the command's reply is not valid JSON");
     });
