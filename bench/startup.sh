@@ -8,7 +8,8 @@
 #              the first read seeds the store from it; "blocklist-again" starts once more on the
 #              store that the first start wrote
 #   store      10 groups of 100,000 entries (make-large-store), the first one applied to the
-#              configured hosts file
+#              configured hosts file; "store-again" starts once more on it, as every start after
+#              the first finds it (the first start records the hosts file it found)
 # For each start: the time from launch to the page's first command reaching the dispatcher, the
 # time until the page holds the groups (its next call, the unforced update check, is made the
 # moment the groups are in its store), and the sum of the proportional set size (PSS) of the
@@ -151,8 +152,8 @@ for scenario in "${scenarios[@]}"; do
     mkdir -p "$app"
     "prepare_$scenario" "$app"
     start_once "$app" "$scenario"
-    # The blocklist's first start seeded the store: start once more on it.
-    [ "$scenario" = blocklist ] && start_once "$app" blocklist-again
+    # The first start seeded or recorded the store: start once more on it.
+    [ "$scenario" = empty ] || start_once "$app" "$scenario-again"
     rm -rf "$app"
   done
 done
@@ -162,3 +163,4 @@ summary empty 800 "" 200
 summary blocklist "" 3000 700
 summary blocklist-again "" 3000 700
 summary store "" 2500 600
+summary store-again "" 2500 600

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/hosts/guarded.hpp"
+#include "commands/hosts/load_ahead.hpp"
 #include "model/app_config.hpp"
 #include "model/host_group.hpp"
 #include "storage/app_paths.hpp"
@@ -24,12 +25,15 @@ class AppState {
   // Held across every apply to a hosts file and every copy over one, so that
   // writes of hosts files never interleave.
   std::mutex& hosts_write_lock() { return hosts_write_lock_; }
+  // The start-up load run before the page's first read, for that read.
+  LoadAhead& load_ahead() { return load_ahead_; }
 
  private:
   const storage::AppPaths paths_;
   Guarded<std::vector<model::HostGroup>> groups_;
   Guarded<model::AppConfig> config_;
   std::mutex hosts_write_lock_;
+  LoadAhead load_ahead_;
 };
 
 }  // namespace pelko::commands::hosts

@@ -8,6 +8,8 @@
 #include "commands/hosts/lookup.hpp"
 #include "commands/hosts/rebuilt_list.hpp"
 #include "parser/hosts_parser.hpp"
+#include "platform/file_status.hpp"
+#include "platform/files.hpp"
 #include "storage/group_store.hpp"
 #include "storage/hosts_file.hpp"
 
@@ -145,10 +147,47 @@ HostsResult<Groups> load_groups(AppState& state) {
   return working;
 }
 
+// The list the load ahead kept, while nothing it was made from has changed.
+std::optional<Groups> list_loaded_ahead(AppState& state) {
+  auto kept = state.load_ahead().take();
+  if (!kept || kept->inputs != load_inputs(state)) return std::nullopt;
+  return std::move(kept->groups);
+}
+
 }  // namespace
 
+LoadInputs load_inputs(AppState& state) {
+  LoadInputs inputs;
+  {
+    auto config = state.config().lock();
+    inputs.hosts_path = config->hosts_path;
+    inputs.active_group_id = config->active_group_id;
+  }
+  const auto add = [&](const std::filesystem::path& path) {
+    std::optional<FileContent> content;
+    if (const auto bytes = platform::read_file(path)) content = FileContent{bytes->size(), std::hash<std::string>{}(*bytes)};
+    inputs.files.emplace_back(path.string(), content);
+  };
+  const std::filesystem::path data_dir = state.paths().data_dir();
+  if (auto names = platform::list_directory(data_dir)) {
+    std::ranges::sort(*names);
+    for (const auto& name : *names) add(data_dir / name);
+  }
+  add(inputs.hosts_path);
+  return inputs;
+}
+
+void load_groups_ahead(AppState& state) {
+  if (!state.load_ahead().begin()) return;
+  std::optional<LoadAhead::Kept> kept;
+  // Taken after the load, so that what it wrote itself counts as read.
+  if (auto loaded = load_groups(state)) kept = LoadAhead::Kept{std::move(*loaded), load_inputs(state)};
+  state.load_ahead().finish(std::move(kept));
+}
+
 HostsResult<void> read_hosts_file_into(AppState& state, const std::function<void(const Groups&)>& use) {
-  auto loaded = load_groups(state);
+  auto ahead = list_loaded_ahead(state);
+  auto loaded = ahead ? HostsResult<Groups>(std::move(*ahead)) : load_groups(state);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   auto groups = state.groups().lock();
   *groups = std::move(*loaded);

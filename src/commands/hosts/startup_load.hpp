@@ -19,6 +19,15 @@ namespace pelko::commands::hosts {
 // when every write has succeeded.
 model::HostsResult<std::vector<model::HostGroup>> read_hosts_file(AppState& state);
 
+// The same load, run at start before the page asks; the page's first read takes its list while
+// nothing the list was made from has changed since (load_ahead.hpp), and loads again otherwise.
+void load_groups_ahead(AppState& state);
+
+// What the load is made from as it stands now: the configuration it follows, the names in the
+// store's folder, the content of every file there (manifest, group files, write record) and of
+// the hosts file.
+LoadInputs load_inputs(AppState& state);
+
 // The same load, handing `use` the new list as the state holds it, under the group-list lock,
 // instead of returning a copy: the reply of a blocklist is written without a second list.
 model::HostsResult<void> read_hosts_file_into(AppState& state,

@@ -1,6 +1,7 @@
 // read_hosts_file: rebuilding, seeding and reconciling the group list at start.
 #include "commands/hosts/active_group.hpp"
 #include "commands/hosts/hosts_file_fixture.hpp"
+#include "commands/hosts/startup_load.hpp"
 
 namespace pelko::testing {
 namespace {
@@ -219,6 +220,67 @@ TEST_F(StartupLoad, AManifestThatCannotBeReadStopsEveryStoreWrite) {
   EXPECT_EQ(read_bytes(system_hosts()), "10.0.0.1 a\n");
   EXPECT_FALSE(std::filesystem::exists(data_dir() / "New.hosts"));
   EXPECT_FALSE(std::filesystem::exists(data_dir() / "Imported.hosts"));
+}
+
+TEST_F(StartupLoad, TheLoadAheadRepliesToTheFirstReadAsThatReadWouldHave) {
+  write_bytes(system_hosts(), "127.0.0.1 a\n# @group Dev\n10.0.0.1 b\n# @end\n");
+  commands::hosts::load_groups_ahead(*app.state());
+  const json groups = ok("read_hosts_file");
+  EXPECT_EQ(names(groups), (std::vector<std::string>{"System", "Dev"}));
+  EXPECT_EQ(entry_texts(groups[1]), Lines{"10.0.0.1 b on"});
+  EXPECT_EQ(names(manifest()), names(groups));
+  EXPECT_EQ(config_file()["activeGroupId"], groups[0]["id"]);
+  EXPECT_EQ(ok("get_groups"), groups);
+}
+
+// A list planted as the load ahead's, beside the store on disk, shows which of the two the first
+// read replies.
+TEST_F(StartupLoad, TheFirstReadTakesTheListLoadedAheadOnlyWhileItsInputsStand) {
+  const auto dev = group("Dev", {{"10.0.0.1", "a", ""}});
+  const auto other = group("Other", {{"10.0.0.2", "b", ""}}, false);
+  load({dev, other}, dev.id);  // the store as its first start leaves it
+
+  struct Case {
+    std::string label;
+    std::function<void(TestApp&)> change;
+    std::string first_name;  // of the first read's first group
+  };
+  const Case cases[] = {
+      {"nothing changed", [](TestApp&) {}, "Planted"},
+      {"a group file rewritten, same length",
+       [](TestApp& next) { write_bytes(next.paths().data_dir() / "Dev.hosts", "10.0.0.9 a"); }, "Dev"},
+      {"the hosts file edited",
+       [](TestApp& next) { write_bytes(next.paths().system_hosts_path, "10.0.0.1 a\n10.0.0.3 c\n"); }, "Dev"},
+      {"a file added to the store's folder",
+       [](TestApp& next) { write_bytes(next.paths().data_dir() / "Extra.hosts", ""); }, "Dev"},
+      {"another active group",
+       [&](TestApp& next) { next.state()->config().lock()->active_group_id = other.id; }, "Dev"},
+      {"another hosts path",
+       [](TestApp& next) { next.state()->config().lock()->hosts_path = next.paths().system_hosts_path + ".other"; },
+       "Dev"},
+  };
+  for (const auto& c : cases) {
+    TempDir folder;
+    std::filesystem::copy(dir.path(), folder.path(), std::filesystem::copy_options::recursive);
+    TestApp next(folder.path());
+    auto& state = *next.state();
+    ASSERT_TRUE(state.load_ahead().begin());
+    state.load_ahead().finish(commands::hosts::LoadAhead::Kept{{group("Planted", {})}, commands::hosts::load_inputs(state)});
+    c.change(next);
+
+    EXPECT_EQ(next.ok("read_hosts_file")[0]["name"], c.first_name) << c.label;
+    // Only the first read: the next one loads the store again.
+    EXPECT_EQ(next.ok("read_hosts_file")[0]["name"], "Dev") << c.label;
+  }
+}
+
+TEST_F(StartupLoad, ALoadAheadThatFailsLeavesItsFailureToTheFirstRead) {
+  load({group("Dev", {{"10.0.0.1", "a", ""}})}, "");
+  TestApp next(dir.path());
+  write_bytes(data_dir() / "manifest.json", "{");
+  commands::hosts::load_groups_ahead(*next.state());
+  const std::string failure = next.error("read_hosts_file");
+  EXPECT_EQ(failure.rfind("Failed to parse hosts file: Parse manifest.json: ", 0), 0u) << failure;
 }
 
 TEST_F(StartupLoad, GetGroupsRepliesTheListInMemory) {
