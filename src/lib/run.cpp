@@ -14,7 +14,7 @@
 namespace pelko::lib {
 namespace {
 
-// Set only by the start-up benchmark.
+// Set only by the start-up benchmark and the desktop tests.
 constexpr const char* command_trace_variable = "PELKO_TRACE_COMMANDS";
 
 std::optional<std::filesystem::path> command_trace() {

@@ -136,17 +136,16 @@ class Desktop:
             with open(os.path.join(self.app_dir, "config.json"), "w") as out:
                 json.dump(config, out, indent=2)
 
-    def forget_app_files(self):
-        """Removes what the page's start-up writes, so that a later launch's start-up shows again."""
-        shutil.rmtree(os.path.join(self.app_dir, "data"), ignore_errors=True)
-        os.remove(os.path.join(self.app_dir, "config.json"))
-
     def launch(self, args=(), env=None, cwd=None):
         log = f"program-{len(self.programs) + 1}.log"
+        # Each command the page calls, one line each: the program appends to the file it names.
+        self.command_trace = os.path.join(self.work, f"commands-{len(self.programs) + 1}.log")
+        open(self.command_trace, "w").close()
         # In the sanitizer build: GTK and WebKit keep memory until exit by design, so the program's
         # leak report would be theirs; every other check stays on.
         asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-        environment = dict(os.environ, TMPDIR=self.tmp, ASAN_OPTIONS=asan, **(env or {}))
+        environment = dict(os.environ, TMPDIR=self.tmp, ASAN_OPTIONS=asan, PELKO_TRACE_COMMANDS=self.command_trace,
+                           **(env or {}))
         environment = {name: value for name, value in environment.items() if value is not None}
         process = self.spawn([self.executable, *args], log=log, cwd=cwd or self.work, env=environment)
         self.programs.append((process, log))
@@ -214,20 +213,12 @@ def is_viewable(window):
 
 
 def wait_started(desktop):
-    """The page has run its start-up: its first commands wrote the store and the configuration."""
-    manifest = os.path.join(desktop.app_dir, "data", "manifest.json")
-    config = os.path.join(desktop.app_dir, "config.json")
+    """The page of the last launch has run its start-up, whose last call is the update check."""
+    def asked_for_update():
+        with open(desktop.command_trace) as trace:
+            return any(line.split()[-1:] == ["check_update"] for line in trace)
 
-    def written():
-        if not os.path.exists(manifest) or not os.path.exists(config):
-            return False
-        with open(config) as config_file:
-            try:
-                return json.load(config_file).get("activeGroupId", "") != ""
-            except ValueError:
-                return False
-
-    wait_for("the page's start-up commands", written)
+    wait_for("the page's start-up commands", asked_for_update)
 
 
 def start(desktop, executable, config=None):
@@ -649,7 +640,6 @@ def scenario_without_tray_host(desktop, args):
     desktop.finish_programs()
     wait_for("the window to go", lambda: not windows_titled())
 
-    desktop.forget_app_files()
     program = desktop.launch()
     main_window()
     wait_started(desktop)
