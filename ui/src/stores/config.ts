@@ -24,10 +24,23 @@ export const useConfigStore = defineStore('config', () => {
     setDarkTheme(themeIsDark(theme));
   }
 
+  // Sent by the start code before the page is mounted and first drawn, which hold up the page's
+  // first answer by a tenth of a second or more; taken up by the next `loadConfig`.
+  let requested: Promise<AppConfig> | null = null;
+
+  /** Asks for the configuration ahead of `loadConfig`, which then uses this answer. */
+  function requestConfig(): void {
+    requested = invoke<AppConfig>('get_config');
+    // Handled where `loadConfig` awaits it.
+    requested.catch(() => undefined);
+  }
+
   /** Never fails: without a configuration the page keeps its defaults and asks for the system path. */
   async function loadConfig(): Promise<void> {
+    const request = requested ?? invoke<AppConfig>('get_config');
+    requested = null;
     try {
-      const reply = await invoke<AppConfig>('get_config');
+      const reply = await request;
       config.value = reply;
       applyTheme(reply.theme);
       setLocale(reply.locale);
@@ -51,5 +64,5 @@ export const useConfigStore = defineStore('config', () => {
     setLocale(next.locale);
   }
 
-  return { config, loadConfig, saveConfig, applyTheme };
+  return { config, requestConfig, loadConfig, saveConfig, applyTheme };
 });

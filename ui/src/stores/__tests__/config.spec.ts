@@ -62,6 +62,36 @@ describe('loadConfig', () => {
   });
 });
 
+describe('requestConfig', () => {
+  it('sends the request that the next loadConfig takes up, and that one only', async () => {
+    installFakeColorScheme(false);
+    const native = installFakeNative({ get_config: () => stored });
+    const store = useConfigStore();
+
+    store.requestConfig();
+    expect(native.calls.map((call) => call.cmd)).toEqual(['get_config']);
+    expect(store.config.theme).toBe('system');
+    await store.loadConfig();
+    expect(native.calls.map((call) => call.cmd)).toEqual(['get_config']);
+    expect(store.config).toEqual(stored);
+    await store.loadConfig();
+    expect(native.calls.map((call) => call.cmd)).toEqual(['get_config', 'get_config']);
+  });
+
+  it('leaves a failed request to loadConfig, which falls back to the system path', async () => {
+    installFakeColorScheme(false);
+    const native = installFakeNative({ get_config: failWith('broken'), get_system_hosts_path: () => '/etc/hosts' });
+    const store = useConfigStore();
+
+    store.requestConfig();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    await store.loadConfig();
+
+    expect(native.calls.map((call) => call.cmd)).toEqual(['get_config', 'get_system_hosts_path']);
+    expect(store.config.hostsPath).toBe('/etc/hosts');
+  });
+});
+
 describe('saveConfig', () => {
   it('sends the record and takes it over once saved', async () => {
     installFakeColorScheme(false);
