@@ -129,7 +129,7 @@ class Desktop:
     def install(self, executable, config=None):
         self.executable = os.path.join(self.app_dir, "pelko-hosts")
         shutil.copy2(executable, self.executable)
-        # The web process's extension, through which the window sends reply texts.
+        # The web process's extension, through which the window sends replies.
         extensions = os.path.join(os.path.dirname(executable), "web-extensions")
         shutil.copytree(extensions, os.path.join(self.app_dir, "web-extensions"), dirs_exist_ok=True)
         if config is not None:

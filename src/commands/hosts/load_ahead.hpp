@@ -16,7 +16,8 @@
 namespace pelko::commands::hosts {
 
 // A file's bytes, told apart by their length and hash: file times are too coarse to tell two
-// writes in one clock tick apart.
+// writes in one clock tick apart. The standard library's hash, not the hosts-write record's
+// digest: that one goes a byte at a time, seven times slower on the first read's path.
 struct FileContent {
   std::size_t size = 0;
   std::size_t hash = 0;

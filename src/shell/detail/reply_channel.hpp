@@ -7,14 +7,14 @@
 
 namespace pelko::shell::detail {
 
-// Window to page: the reply text of call "(s)" key, one file descriptor.
+// Window to page: the reply of call "(s)" key, its JSON text in one file descriptor.
 inline constexpr const char* reply_text_message = "pelko-reply-text";
 // Page to window, once the extension serves a page.
 inline constexpr const char* reply_channel_ready_message = "pelko-reply-channel-ready";
 // The page's function that takes (key, value); called with the key alone when the file could not
 // be read or held no JSON text.
 inline constexpr const char* page_reply_receiver = "__pelkoTakeReply";
-// The script-message reply that says "the text comes through the channel under this key":
+// The script-message reply that says "the reply comes through the channel under this key":
 // the marker, then the key. JSON text never starts with it.
 inline constexpr char reply_key_marker = '@';
 // Folder of the extension, beside the executable.
