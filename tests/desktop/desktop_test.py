@@ -136,6 +136,11 @@ class Desktop:
             with open(os.path.join(self.app_dir, "config.json"), "w") as out:
                 json.dump(config, out, indent=2)
 
+    def forget_app_files(self):
+        """Removes the store and the configuration, so that the next launch is a first start."""
+        shutil.rmtree(os.path.join(self.app_dir, "data"), ignore_errors=True)
+        os.remove(os.path.join(self.app_dir, "config.json"))
+
     def launch(self, args=(), env=None, cwd=None):
         log = f"program-{len(self.programs) + 1}.log"
         # Each command the page calls, one line each: the program appends to the file it names.
