@@ -131,6 +131,8 @@ test('a group change within 500 ms saves into the group that was being edited, t
   assert.equal(load.command, 'get_group_text');
   assert.notEqual(load.args.groupId, save.args.groupId);
   assert.equal(await editorText(page), '10.0.0.2 beta.test # second');
+  // The save and the load run side by side: the file is written once the save's answer is in.
+  await page.getByText('有未保存的更改').waitFor();
   assert.equal(await groupFile('Alpha'), '10.0.0.1 alpha.test # first\n10.0.0.9 typed.test');
   assert.equal(await groupFile('Beta'), '10.0.0.2 beta.test # second');
   await page.waitForTimeout(700);
