@@ -44,8 +44,8 @@ void update_entry(benchmark::State& state) {
 }
 BENCHMARK(update_entry)->Unit(benchmark::kMillisecond);
 
-// A switched-on group: the whole hosts file is read.
-void get_group_text_switched_on(benchmark::State& state) {
+// The text view's text of the switched-on group: its entries rendered, as for any group.
+void get_group_text(benchmark::State& state) {
   auto& s = bench::LargeStore::shared();
   const std::string group = s.group_id(0);
   for (auto _ : state) {
@@ -54,19 +54,7 @@ void get_group_text_switched_on(benchmark::State& state) {
     benchmark::DoNotOptimize(text);
   }
 }
-BENCHMARK(get_group_text_switched_on)->Unit(benchmark::kMillisecond);
-
-// A switched-off group: its entries are rendered.
-void get_group_text_switched_off(benchmark::State& state) {
-  auto& s = bench::LargeStore::shared();
-  const std::string group = s.group_id(1);
-  for (auto _ : state) {
-    auto text = commands::hosts::get_group_text(s.state(), group);
-    bench::require(text, state);
-    benchmark::DoNotOptimize(text);
-  }
-}
-BENCHMARK(get_group_text_switched_off)->Unit(benchmark::kMillisecond);
+BENCHMARK(get_group_text)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include "commands/hosts/lookup.hpp"
 #include "commands/hosts/validation.hpp"
 #include "parser/hosts_parser.hpp"
-#include "platform/files.hpp"
 
 namespace pelko::commands::hosts {
 namespace {
@@ -59,20 +58,10 @@ model::HostsResult<std::string> export_group(AppState& state, const std::string&
 }
 
 model::HostsResult<std::string> get_group_text(AppState& state, const std::string& group_id) {
-  std::vector<model::HostEntry> entries;
-  std::string hosts_path;
-  {
-    auto groups = state.groups().lock();
-    auto group = find_group(*groups, group_id);
-    if (!group) return std::unexpected(std::move(group.error()));
-    // A switched-off group is shown as its own text: render it at once, no copy needed.
-    if (!(*group)->enabled) return parser::render_entries((*group)->entries);
-    entries = (*group)->entries;
-    // The one place that holds both locks, always the group list first.
-    hosts_path = state.config().lock()->hosts_path;
-  }
-  if (auto file = platform::read_text_file(hosts_path)) return std::move(*file);
-  return parser::render_entries(entries);
+  // The group's own text, switched on or not: the text view saves what it shows back into the
+  // group, so showing the hosts file would drop the switched-off entries, edits not yet applied
+  // and bring in the lines of every other switched-on group.
+  return export_group(state, group_id);
 }
 
 model::HostsResult<void> update_group_from_text_into(AppState& state, const std::string& group_id, std::string text,

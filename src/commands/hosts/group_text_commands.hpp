@@ -28,8 +28,8 @@ model::HostsResult<void> import_from_text_into(AppState& state, std::string text
 // The group's entries as group-file text.
 model::HostsResult<std::string> export_group(AppState& state, const std::string& group_id);
 
-// For a switched-on group the hosts file at the configured path as it stands;
-// otherwise, or when that file cannot be read, the group's export text.
+// The text that the text view shows and saves back: the group's export text, whether the
+// group is switched on or not.
 model::HostsResult<std::string> get_group_text(AppState& state, const std::string& group_id);
 
 // Replaces the group's entries by those of the text. Writes the group's file, then the manifest.

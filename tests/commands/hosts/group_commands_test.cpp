@@ -125,23 +125,42 @@ TEST_F(GroupEntryCommands, ExportGivesTheGroupFileText) {
   EXPECT_EQ(ok("export_group", {{"groupId", ok("add_group", {{"name", "E"}})["id"]}}), "");
 }
 
-TEST_F(GroupEntryCommands, GroupTextOfASwitchedOnGroupIsTheWholeHostsFile) {
+TEST_F(GroupEntryCommands, GroupTextIsTheGroupsOwnTextWhateverItsSwitchAndTheHostsFile) {
+  // What the text view shows it saves back: anything but the group's own entries would change
+  // the group on the first keystroke.
   const auto hosts = dir / "managed-hosts";
   app.state()->config().lock()->hosts_path = hosts.string();
-  const json on = import("1.1.1.1 a # x");
-  const json off = ok("add_group", {{"name", "Off"}});
-  ok("update_group_from_text", {{"groupId", off["id"]}, {"text", "2.2.2.2 b"}});
+  write_bytes(hosts, "127.0.0.1 localhost\n");
+  struct Case {
+    std::string name;
+    bool enabled;
+    std::string text;
+  };
+  std::vector<Case> cases = {
+      {"On", true, "1.1.1.1 a # x"},
+      {"OnWithOff", true, "10.0.0.1 dev.test # api\n# 10.0.0.2 off.test\n10.0.0.3 lt.test"},
+      {"Off", false, "2.2.2.2 b"},
+      {"OffWithOff", false, "# 3.3.3.3 c\n4.4.4.4 d # y"},
+  };
+  std::vector<json> groups;
+  for (const auto& test : cases) {
+    groups.push_back(test.enabled ? import(test.text, test.name) : ok("add_group", {{"name", test.name}}));
+    if (!test.enabled) groups.back() = ok("update_group_from_text", {{"groupId", groups.back()["id"]}, {"text", test.text}});
+  }
+  ASSERT_EQ(ok("write_hosts_file", json::object()), nullptr);
+  // A switch turned in the table after that write: stored in the group, not yet in the hosts file.
+  ok("toggle_entry", {{"groupId", groups[1]["id"]}, {"entryId", groups[1]["entries"][2]["id"]}, {"enabled", false}});
+  cases[1].text = "10.0.0.1 dev.test # api\n# 10.0.0.2 off.test\n# 10.0.0.3 lt.test";
 
-  const std::string file = "# Managed by Pelko Hosts - Do not edit manually\n\n# [G]\n9.9.9.9 other\n";
-  write_bytes(hosts, file);
-  EXPECT_EQ(ok("get_group_text", {{"groupId", on["id"]}}), file);
-  EXPECT_EQ(ok("get_group_text", {{"groupId", off["id"]}}), "2.2.2.2 b");
-
-  // Unreadable hosts file (missing, or not UTF-8): the group's own text.
-  for (const std::string broken : {"", "\xFF\xFE bad"}) {
+  const std::string written = read_bytes(hosts);
+  for (const std::string& hosts_file : {written, std::string(), std::string("\xFF\xFE bad")}) {
     std::filesystem::remove(hosts);
-    if (!broken.empty()) write_bytes(hosts, broken);
-    EXPECT_EQ(ok("get_group_text", {{"groupId", on["id"]}}), "1.1.1.1 a # x");
+    if (!hosts_file.empty()) write_bytes(hosts, hosts_file);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      EXPECT_EQ(ok("get_group_text", {{"groupId", groups[i]["id"]}}), cases[i].text)
+          << cases[i].name << " with hosts file\n"
+          << hosts_file;
+    }
   }
 }
 
