@@ -27,6 +27,23 @@ void FileFaults::refuse_rename_onto(const std::filesystem::path& target, int err
   refused_renames_[target.lexically_normal()] = error;
 }
 
+void FileFaults::while_writing_in(const std::filesystem::path& folder,
+                                  std::function<void(const std::filesystem::path&)> action) {
+  std::lock_guard hold(lock_);
+  write_actions_[folder.lexically_normal()] = std::move(action);
+}
+
+void FileFaults::writing(const std::filesystem::path& file) {
+  std::function<void(const std::filesystem::path&)> action;
+  {
+    std::lock_guard hold(lock_);
+    const auto found = write_actions_.find(folder_of(file));
+    if (found == write_actions_.end()) return;
+    action = found->second;
+  }
+  action(file);  // outside the lock: the action may use the file calls itself
+}
+
 std::size_t FileFaults::allow_bytes(const std::filesystem::path& file, std::size_t wanted) {
   std::lock_guard hold(lock_);
   const auto room = free_bytes_.find(folder_of(file));

@@ -57,6 +57,7 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
 // Writes every byte at the descriptor's offset; `path` names the file for the test seam.
 IoResult<void> write_all(const std::filesystem::path& path, int fd, std::string_view bytes) {
   FileFaults* faults = active_file_faults();
+  if (faults != nullptr) faults->writing(path);
   while (!bytes.empty()) {
     const std::size_t allowed = faults != nullptr ? faults->allow_bytes(path, bytes.size()) : bytes.size();
     if (allowed == 0) return std::unexpected(IoError::from_errno(ENOSPC));
@@ -118,24 +119,24 @@ class TemporaryFile {
     if (!path_.empty()) ::unlink(path_.c_str());
   }
 
-  // A file beside `target` holding the bytes, flushed to disk, with exactly
-  // `mode` when one is given (else 0644 less the umask) and, when `owner` is
-  // given, that owner; whether the owner could be given is kept.
+  // A file beside `target` holding the bytes, flushed to disk, with `mode` (0644 when none is
+  // given) and, when `owner` is given, that owner; whether the owner could be given is kept.
+  // Made exclusively and owner-only, and given its owner and mode through the open file, so
+  // that neither another user nor a link swapped in at its name gets anything on the way.
   static IoResult<TemporaryFile> write(const std::filesystem::path& target, std::string_view bytes,
                                        std::optional<mode_t> mode, const struct stat* owner = nullptr) {
     TemporaryFile made(temporary_beside(target));
-    FileDescriptor file(open_retrying(made.path_.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode.value_or(0644)));
+    FileDescriptor file(open_retrying(made.path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
     if (!file.valid()) {
       made.path_.clear();
       return last_error();
     }
     if (auto written = write_all(made.path_, file.get(), bytes); !written) return std::unexpected(written.error());
-    if (mode && ::fchmod(file.get(), *mode) != 0) return last_error();
+    if (owner != nullptr && ::fchown(file.get(), owner->st_uid, owner->st_gid) != 0) made.owner_refused_ = true;
+    // After the owner: a change of owner clears the set-user and set-group bits.
+    if (::fchmod(file.get(), mode.value_or(0644)) != 0) return last_error();
     if (::fsync(file.get()) != 0) return last_error();
     if (auto closed = file.close(); !closed) return std::unexpected(closed.error());
-    if (owner != nullptr && ::chown(made.path_.c_str(), owner->st_uid, owner->st_gid) != 0) {
-      made.owner_refused_ = true;
-    }
     return made;
   }
 
@@ -154,6 +155,10 @@ class TemporaryFile {
   std::filesystem::path path_;
   bool owner_refused_ = false;
 };
+
+// The mode of a file of the program's own that takes another file's mode: never writable by
+// group or others, whatever the other file allowed.
+mode_t own_file_mode(const struct stat& model) { return model.st_mode & 07777 & ~mode_t{S_IWGRP | S_IWOTH}; }
 
 IoResult<void> write_whole_through_rename(const std::filesystem::path& path, std::string_view bytes,
                                           std::optional<mode_t> mode) {
@@ -263,7 +268,7 @@ IoResult<void> write_file_atomic(const std::filesystem::path& path, std::string_
   if (holds_nul(path)) return refuse_nul_path();
   struct stat target;
   const bool exists = ::stat(path.c_str(), &target) == 0;
-  return write_whole_through_rename(path, bytes, exists ? std::optional<mode_t>(target.st_mode & 07777) : std::nullopt);
+  return write_whole_through_rename(path, bytes, exists ? std::optional<mode_t>(own_file_mode(target)) : std::nullopt);
 }
 
 IoResult<void> replace_file(const std::filesystem::path& path, std::string_view bytes,
@@ -304,7 +309,7 @@ IoResult<void> copy_file_content(const std::filesystem::path& from, const std::f
   if (!content) return std::unexpected(content.error());
   struct stat source;
   if (::stat(from.c_str(), &source) != 0) return last_error();
-  return write_whole_through_rename(to, *content, source.st_mode & 07777);
+  return write_whole_through_rename(to, *content, own_file_mode(source));
 }
 
 IoResult<void> remove_file(const std::filesystem::path& path) {
@@ -320,9 +325,12 @@ IoResult<void> rename_file(const std::filesystem::path& from, const std::filesys
 
 IoResult<void> create_directory_tree(const std::filesystem::path& path) {
   if (holds_nul(path)) return refuse_nul_path();
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (error) return std::unexpected(IoError::from_errno(error.value()));
+  // mkdir with a mode of its own rather than the umask's: the umask can only take rights away.
+  std::filesystem::path made;
+  for (const auto& part : path) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0755) != 0 && errno != EEXIST) return last_error();
+  }
   return {};
 }
 

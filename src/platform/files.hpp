@@ -25,29 +25,32 @@ IoResult<std::string> read_file(const std::filesystem::path& path);
 IoResult<std::string> read_text_file(const std::filesystem::path& path);
 
 // Writes a sibling temporary file, flushes it to disk and renames it over the
-// path, so readers see either the old or the new content, never a part.
+// path, so readers see either the old or the new content, never a part. The
+// file keeps its mode less any write right of group or others; a new one is 0644.
+// Temporary files are made owner-only and exclusively, never through a link.
 IoResult<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Replaces the content of the regular file that `path` names, links followed
 // to their target, so that a failure leaves the previous bytes: a temporary
-// file beside the target, given its mode and owner, is written, synced and
-// renamed over it. Where a rename cannot replace the target (a mount point, a
-// folder that refuses new files, an owner that cannot be given) the bytes are
+// file beside the target, given its mode and owner while open, is written,
+// synced and renamed over it. Where a rename cannot replace the target (a
+// mount point, a folder that refuses new files, an owner that cannot be given) the bytes are
 // written into the file itself, but only once they were staged and synced
 // beside it or in `staging_folder` and room was reserved, so that a full disk
 // is found before anything is cut. A missing file is created.
 IoResult<void> replace_file(const std::filesystem::path& path, std::string_view bytes,
                             const std::filesystem::path& staging_folder);
 
-// Copies the content and permission bits of `from` to `to` through a
-// temporary file and a rename: a link at `to` is replaced, never written
-// through, and a failed copy leaves `to` as it was.
+// Copies the content and permission bits of `from` (less any write right of
+// group or others) to `to` through a temporary file and a rename: a link at
+// `to` is replaced, never written through, and a failed copy leaves `to` as it was.
 IoResult<void> copy_file_content(const std::filesystem::path& from, const std::filesystem::path& to);
 
 IoResult<void> remove_file(const std::filesystem::path& path);
 IoResult<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Creates the folder and its missing parents; an existing entry of that name is left alone.
+// Creates the folder and its missing parents with mode 0755, whatever the umask;
+// an existing entry of that name is left alone.
 IoResult<void> create_directory_tree(const std::filesystem::path& path);
 
 }  // namespace pelko::platform

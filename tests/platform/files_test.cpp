@@ -5,6 +5,7 @@
 
 #include "platform/file_faults.hpp"
 #include "support/file_helpers.hpp"
+#include "support/other_user.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pelko::platform {
@@ -168,6 +169,83 @@ TEST(Files, OnlyRegularFilesAreRead) {
   write_bytes(dir / "plain", "text");
   std::filesystem::create_symlink(dir / "plain", dir / "plain-link");
   EXPECT_EQ(read_file(dir / "plain-link").value(), "text");
+}
+
+// Sets the process's umask for the span of a test.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+  ~ScopedUmask() { ::umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
+
+TEST(Files, NothingMadeIsWritableByGroupOrOthersWhateverTheUmask) {
+  TempDir dir;
+  const ScopedUmask open_to_all(0);
+  write_bytes(dir / "open-config.json", "{}");
+  write_bytes(dir / "hosts", "127.0.0.1 localhost\n");
+  for (const char* name : {"open-config.json", "hosts"}) ::chmod((dir / name).c_str(), 0666);
+  std::vector<std::pair<std::filesystem::path, mode_t>> temporary_modes;
+  FileFaults faults;
+  faults.while_writing_in(dir.path(), [&](const std::filesystem::path& file) {
+    if (file.filename().string().starts_with(".pelko-")) temporary_modes.emplace_back(file, status_of(file).st_mode & 07777);
+  });
+
+  ASSERT_TRUE(create_directory_tree(dir / "app" / "data"));
+  ASSERT_TRUE(write_file_atomic(dir / "new-config.json", "{}"));
+  ASSERT_TRUE(write_file_atomic(dir / "open-config.json", "{\"theme\":\"dark\"}"));
+  ASSERT_TRUE(copy_file_content(dir / "hosts", dir / "hosts_backup.bak"));
+  ASSERT_TRUE(replace_file(dir / "hosts", "10.0.0.1 a.test\n", dir.path()));
+  const std::pair<const char*, mode_t> expected[] = {
+      {"app", 0755},
+      {"app/data", 0755},
+      {"new-config.json", 0644},
+      {"open-config.json", 0644},  // rewritten: it no longer keeps rights its old copy had
+      {"hosts_backup.bak", 0644},
+      {"hosts", 0666},  // the hosts file is the system's: it keeps the mode it had
+  };
+  for (const auto& [name, mode] : expected) EXPECT_EQ(status_of(dir / name).st_mode & 07777, mode) << name;
+  ASSERT_EQ(temporary_modes.size(), 4u);
+  for (const auto& [file, mode] : temporary_modes) EXPECT_EQ(mode, 0600u) << file << " while it was written";
+}
+
+// The hosts file's folder may be writable by its owner, another account, which swaps the
+// temporary file for a link to a root-only file while it is written.
+TEST(Files, AReplacedFilesOwnerGoesToTheWrittenFileNeverToWhereItsNameLeads) {
+  if (const auto reason = testing::other_user_unavailable()) GTEST_SKIP() << *reason;
+  TempDir dir;
+  const auto folder = std::filesystem::canonical(dir.path()) / "etc";
+  std::filesystem::create_directory(folder);
+  write_bytes(folder / "hosts", "127.0.0.1 localhost\n");
+  write_bytes(dir / "secret", "root only");
+  ::chmod((dir / "secret").c_str(), 0600);
+  for (const auto& owned : {folder, folder / "hosts"}) {
+    ASSERT_EQ(::chown(owned.c_str(), testing::other_uid, testing::other_gid), 0);
+  }
+  ::chmod((folder / "hosts").c_str(), 0640);
+
+  ASSERT_TRUE(replace_file(folder / "hosts", "10.0.0.1 first.test\n", dir.path()));
+  EXPECT_EQ(read_bytes(folder / "hosts"), "10.0.0.1 first.test\n");
+  EXPECT_EQ(status_of(folder / "hosts").st_uid, testing::other_uid);
+  EXPECT_EQ(status_of(folder / "hosts").st_gid, testing::other_gid);
+  EXPECT_EQ(status_of(folder / "hosts").st_mode & 07777, 0640u);
+
+  FileFaults faults;
+  int swaps = 0;
+  faults.while_writing_in(folder, [&](const std::filesystem::path& file) {
+    if (swaps++ > 0) return;
+    testing::OtherUserProcess swap({"/bin/ln", "-sfn", (dir / "secret").string(), file.string()});
+    EXPECT_EQ(swap.wait_for_exit(), 0) << swap.output();
+  });
+  (void)replace_file(folder / "hosts", "10.0.0.1 second.test\n", dir.path());
+  EXPECT_EQ(swaps, 1);
+  EXPECT_EQ(status_of(dir / "secret").st_uid, 0u);
+  EXPECT_EQ(status_of(dir / "secret").st_mode & 07777, 0600u);
+  EXPECT_EQ(read_bytes(dir / "secret"), "root only");
 }
 
 TEST(Files, CreateRenameRemove) {
