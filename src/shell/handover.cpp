@@ -21,10 +21,6 @@ std::uint32_t get_u32(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::string handover_socket_name(std::string_view identifier, unsigned uid) {
-  return std::string(identifier) + "-sim-" + std::to_string(uid);
-}
-
 std::string handover_text(std::string_view cwd, std::span<const std::string> args) {
   std::string text(cwd);
   for (const auto& arg : args) text.append("|").append(arg);

@@ -20,9 +20,6 @@ struct Handover {
   std::string cwd;
 };
 
-// Per-user name of the listening socket, formed like the other single-instance names.
-std::string handover_socket_name(std::string_view identifier, unsigned uid);
-
 // The working directory, then each argument, joined by "|".
 std::string handover_text(std::string_view cwd, std::span<const std::string> args);
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,21 +34,38 @@ enum class HandoverResult {
   foreign_listener,  // the name is held by a process of another user, which is told nothing
 };
 
-// Later launch: sends the text to the listener and waits until it has been handled. Waiting
-// longer than `ack_timeout` (to be accepted, or for the confirmation) is an error.
-std::expected<HandoverResult, std::string> send_handover(std::string_view socket_name, std::string_view text,
-                                                        std::chrono::milliseconds ack_timeout);
+// The files of the single-instance guard inside the user's private folder.
+struct InstanceFiles {
+  std::string lock;    // held by the running instance for its whole life
+  std::string socket;  // where it listens for later launches
+};
+InstanceFiles instance_files(std::string_view private_folder);
 
-struct ListenError {
-  bool name_taken = false;  // another process holds the name: a running or starting instance
-  std::string message;
+// The lock of the running instance: whoever holds it is the one instance of the user.
+class InstanceLock {
+ public:
+  // Takes the lock without waiting; nullopt when another process holds it.
+  static std::expected<std::optional<InstanceLock>, std::string> try_take(const std::string& path);
+
+ private:
+  explicit InstanceLock(UniqueFd file) : file_(std::move(file)) {}
+  UniqueFd file_;
 };
 
-// First instance: listens under the name (Linux abstract namespace, so no file is left behind).
+// Later launch: sends the text to the listener and waits until it has been handled. Waiting
+// longer than `ack_timeout` (to be accepted, or for the confirmation) is an error.
+std::expected<HandoverResult, std::string> send_handover(const std::string& socket_path, std::string_view text,
+                                                        std::chrono::milliseconds ack_timeout);
+
+// First instance: listens at the path while it lives, then removes the socket file.
 class HandoverListener {
  public:
-  // Fails when the name is taken or the socket cannot be made.
-  static std::expected<HandoverListener, ListenError> listen(std::string_view socket_name);
+  // Replaces a socket file left there by an instance that ended without removing it, so it is
+  // called only while holding the instance lock.
+  static std::expected<HandoverListener, std::string> listen(const std::string& socket_path);
+  HandoverListener(HandoverListener&& other) noexcept;
+  HandoverListener& operator=(HandoverListener&&) = delete;
+  ~HandoverListener();
 
   int fd() const { return socket_.get(); }
 
@@ -57,8 +75,9 @@ class HandoverListener {
                                              std::chrono::milliseconds read_timeout) const;
 
  private:
-  explicit HandoverListener(UniqueFd socket) : socket_(std::move(socket)) {}
+  HandoverListener(UniqueFd socket, std::string path) : socket_(std::move(socket)), path_(std::move(path)) {}
   UniqueFd socket_;
+  std::string path_;  // empty once moved from
 };
 
 // Whether the process on the other end of a connected Unix socket runs under `uid`.

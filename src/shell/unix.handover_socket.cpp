@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -17,15 +19,13 @@ namespace {
 
 std::string system_error(std::string_view action) { return std::string(action) + ": " + std::strerror(errno); }
 
-std::expected<sockaddr_un, std::string> abstract_address(std::string_view name, socklen_t& length) {
+std::expected<sockaddr_un, std::string> socket_address(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (name.empty() || name.size() + 1 > sizeof(address.sun_path)) {
-    return std::unexpected("socket name `" + std::string(name) + "` does not fit");
+  if (path.empty() || path.size() + 1 > sizeof(address.sun_path)) {
+    return std::unexpected("the socket path " + path + " is too long for a Unix socket");
   }
-  address.sun_path[0] = '\0';
-  std::memcpy(address.sun_path + 1, name.data(), name.size());
-  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   return address;
 }
 
@@ -84,6 +84,21 @@ UniqueFd::~UniqueFd() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+InstanceFiles instance_files(std::string_view private_folder) {
+  const std::string folder(private_folder);
+  return InstanceFiles{folder + "/instance.lock", folder + "/instance.sock"};
+}
+
+std::expected<std::optional<InstanceLock>, std::string> InstanceLock::try_take(const std::string& path) {
+  UniqueFd file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file) return std::unexpected(system_error("opening the instance lock " + path));
+  while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return std::nullopt;
+    if (errno != EINTR) return std::unexpected(system_error("taking the instance lock " + path));
+  }
+  return InstanceLock(std::move(file));
+}
+
 bool peer_runs_as(int fd, unsigned uid) {
   ucred credentials{};
   socklen_t length = sizeof credentials;
@@ -91,10 +106,9 @@ bool peer_runs_as(int fd, unsigned uid) {
   return length == sizeof credentials && credentials.uid == uid;
 }
 
-std::expected<HandoverResult, std::string> send_handover(std::string_view socket_name, std::string_view text,
+std::expected<HandoverResult, std::string> send_handover(const std::string& socket_path, std::string_view text,
                                                         std::chrono::milliseconds ack_timeout) {
-  socklen_t length = 0;
-  const auto address = abstract_address(socket_name, length);
+  const auto address = socket_address(socket_path);
   if (!address) return std::unexpected(address.error());
   UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!socket) return std::unexpected(system_error("creating the hand-over socket"));
@@ -103,7 +117,7 @@ std::expected<HandoverResult, std::string> send_handover(std::string_view socket
   const timeval connect_timeout{static_cast<time_t>(seconds.count()),
                                 static_cast<suseconds_t>(std::chrono::microseconds(ack_timeout - seconds).count())};
   (void)::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &connect_timeout, sizeof connect_timeout);
-  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), length) != 0) {
+  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
     if (errno == ECONNREFUSED || errno == ENOENT) return HandoverResult::nobody_listening;
     if (errno == EAGAIN) return std::unexpected(std::string("the running instance accepts no hand-over"));
     return std::unexpected(system_error("connecting to the running instance"));
@@ -131,19 +145,27 @@ std::expected<HandoverResult, std::string> send_handover(std::string_view socket
   }
 }
 
-std::expected<HandoverListener, ListenError> HandoverListener::listen(std::string_view socket_name) {
-  socklen_t length = 0;
-  const auto address = abstract_address(socket_name, length);
-  if (!address) return std::unexpected(ListenError{false, address.error()});
+std::expected<HandoverListener, std::string> HandoverListener::listen(const std::string& socket_path) {
+  const auto address = socket_address(socket_path);
+  if (!address) return std::unexpected(address.error());
   UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!socket) return std::unexpected(ListenError{false, system_error("creating the hand-over socket")});
-  if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), length) != 0) {
-    return std::unexpected(ListenError{errno == EADDRINUSE, system_error("binding the hand-over socket")});
+  if (!socket) return std::unexpected(system_error("creating the hand-over socket"));
+  if (::unlink(socket_path.c_str()) != 0 && errno != ENOENT) {
+    return std::unexpected(system_error("removing the old hand-over socket " + socket_path));
   }
-  if (::listen(socket.get(), 8) != 0) {
-    return std::unexpected(ListenError{false, system_error("listening on the hand-over socket")});
+  if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+    return std::unexpected(system_error("binding the hand-over socket " + socket_path));
   }
-  return HandoverListener(std::move(socket));
+  HandoverListener listener(std::move(socket), socket_path);
+  if (::listen(listener.fd(), 8) != 0) return std::unexpected(system_error("listening on the hand-over socket"));
+  return listener;
+}
+
+HandoverListener::HandoverListener(HandoverListener&& other) noexcept
+    : socket_(std::move(other.socket_)), path_(std::exchange(other.path_, {})) {}
+
+HandoverListener::~HandoverListener() {
+  if (!path_.empty()) ::unlink(path_.c_str());
 }
 
 std::expected<void, std::string> HandoverListener::serve_one(const std::function<void(Handover)>& handle,

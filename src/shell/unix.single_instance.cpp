@@ -9,6 +9,7 @@
 
 #include "shell/app.hpp"
 #include "shell/handover_socket.hpp"
+#include "shell/private_folder.hpp"
 #include "shell/single_instance.hpp"
 
 namespace pelko::shell {
@@ -47,6 +48,8 @@ struct SingleInstance::State {
   Callback callback;
   std::chrono::milliseconds wait_limit{};
   App* app = nullptr;
+  // After the lock, so the socket file is removed before the lock is let go.
+  std::optional<InstanceLock> lock;
   std::optional<HandoverListener> listener;
   guint source = 0;
 };
@@ -65,24 +68,33 @@ SingleInstance::~SingleInstance() {
 
 PluginInit SingleInstance::initialize(App& app) {
   state_->app = &app;
-  const auto name = handover_socket_name(app.context().identity.identifier, ::getuid());
+  // Only this user can create anything there, so whoever holds the lock or the socket is this user.
+  const auto folder = open_private_folder(app.context().identity.identifier, ::getuid(), folder_parents_of_this_process());
+  if (!folder) return std::unexpected("no private folder for the single-instance guard: " + folder.error());
+  const auto files = instance_files(*folder);
   const auto deadline = std::chrono::steady_clock::now() + state_->wait_limit;
-  // Holding the name makes this the first instance; whoever holds it otherwise gets the hand-over.
-  auto listener = HandoverListener::listen(name);
-  while (!listener) {
-    if (!listener.error().name_taken) return std::nullopt;  // nothing to guard with: run on alone
-    const auto sent = send_handover(name, handover_text(own_directory(), own_arguments()), state_->wait_limit);
+  for (;;) {
+    auto lock = InstanceLock::try_take(files.lock);
+    if (!lock) return std::unexpected(lock.error());
+    if (*lock) {
+      auto listener = HandoverListener::listen(files.socket);
+      if (!listener) return std::unexpected(listener.error());
+      state_->lock.emplace(std::move(**lock));
+      state_->listener.emplace(std::move(*listener));
+      break;
+    }
+    const auto sent = send_handover(files.socket, handover_text(own_directory(), own_arguments()), state_->wait_limit);
     if (!sent) return std::unexpected("no hand-over to the running instance: " + sent.error());
     if (*sent == HandoverResult::handed_over) return EndApplication{0};
-    if (*sent == HandoverResult::foreign_listener) return std::nullopt;
-    // The holder is still starting, or ending: ask again until it listens or lets the name go.
+    if (*sent == HandoverResult::foreign_listener) {
+      return std::unexpected("the hand-over socket " + files.socket + " is held by another user");
+    }
+    // The holder is still starting, or ending: ask again until it listens or lets the lock go.
     if (std::chrono::steady_clock::now() >= deadline) {
       return std::unexpected(std::string("the running instance neither answers nor ends"));
     }
     std::this_thread::sleep_for(retry_pause);
-    listener = HandoverListener::listen(name);
   }
-  state_->listener.emplace(std::move(*listener));
   state_->source = g_unix_fd_add(
       state_->listener->fd(), G_IO_IN,
       [](gint, GIOCondition, gpointer data) -> gboolean {

@@ -1,6 +1,7 @@
 // The application's assembly inside the real shell, with the real context (window, policy,
 // permission set) around a probe page: what the page reaches through the bridge.
 #include <glib.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -23,6 +24,9 @@ namespace {
 TEST(AppBridge, PageReachesTheCommandsUnderTheRealPermissionSet) {
   testing::TempDir dir;
   const storage::AppPaths paths{dir.path(), (dir.path() / "hosts").string()};
+  // The single-instance guard of this run only, not that of a program running on the machine.
+  ::chmod(dir.path().c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
   // Another X client holds Ctrl+Shift+F12 before the program starts.
   Display* other_client = XOpenDisplay(nullptr);
   ASSERT_NE(other_client, nullptr);

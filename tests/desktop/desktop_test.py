@@ -2,10 +2,10 @@
 """The real program under a virtual display, driven as a user would.
 
 Starts itself again inside `unshare -m -n` (a private mount namespace, where /etc/hosts is
-bind-mounted from a temporary file, and a private network namespace, which keeps the X server,
-the single-instance socket and the network to this test) and `dbus-run-session`. Then starts Xvfb
-and openbox, copies the executable into a temporary folder and puts a recording stand-in for
-`resolvectl` first on PATH. After a scenario every program still running must end on SIGTERM with
+bind-mounted from a temporary file, and a private network namespace, which keeps the X server
+and the network to this test) and `dbus-run-session`. Then starts Xvfb and openbox, copies the
+executable into a temporary folder, gives the launches a runtime folder of the test's own (for the
+single-instance guard) and puts a recording stand-in for `resolvectl` first on PATH. After a scenario every program still running must end on SIGTERM with
 code 0, and no program may have reported a sanitizer error.
 
 usage: desktop_test.py SCENARIO EXECUTABLE [WATCHER] [HOLDER]
@@ -80,6 +80,10 @@ class Desktop:
         # The program's temporary folder, so that what it leaves there can be seen.
         self.tmp = os.path.join(self.work, "tmp")
         os.makedirs(self.tmp)
+        # The user's runtime folder, which holds the single-instance guard of this test's launches.
+        self.runtime = os.path.join(self.work, "runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        os.environ["XDG_RUNTIME_DIR"] = self.runtime
 
     def isolate_hosts_file(self):
         # Only ever inside a mount namespace of our own: the machine's /etc/hosts is never written.
@@ -599,6 +603,49 @@ def scenario_hung_first_instance(desktop, args):
     print("hung first instance: the later launch waits, then hands over")
 
 
+# Run as another user: takes every single-instance name it can before the program starts and keeps it.
+SQUATTER = r"""
+import os, socket, sys
+held = []
+old_name = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+old_name.bind("\0com.pelko.hosts-sim-0")  # the name an earlier version listened under
+old_name.listen(0)
+held.append(old_name)
+for folder in sys.argv[1:]:
+    try:
+        os.makedirs(folder, mode=0o777)
+        print("took", folder, flush=True)
+    except OSError as error:
+        print("refused", folder, error.strerror, flush=True)
+print("READY", flush=True)
+sys.stdin.read()
+"""
+
+
+def scenario_another_user_first(desktop, args):
+    """Another user holds what single-instance names it can first: the first launch is the one
+    instance and a later one hands over to it."""
+    if os.getuid() != 0:
+        print("SKIP another user first: needs root to act as another user")
+        return
+    desktop.install(args[0])
+    squatter = desktop.spawn(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+                              SQUATTER, os.path.join(desktop.runtime, "com.pelko.hosts"), "/run/com.pelko.hosts"],
+                             log="squatter.log", stdin=subprocess.PIPE)
+    squatter_log = os.path.join(desktop.work, "squatter.log")
+    wait_for("the other user's names", lambda: "READY" in open(squatter_log).read())
+    check("took" not in open(squatter_log).read(), f"the other user made a folder: {open(squatter_log).read()}")
+    program, window = desktop.launch(), main_window()
+    wait_started(desktop)
+    close_window(window)
+    later = subprocess.run([desktop.executable], cwd="/", timeout=30, capture_output=True, text=True)
+    check(later.returncode == 0, f"the later launch ended with {later.returncode}: {later.stderr}")
+    wait_for("the later launch to show the first window", lambda: is_viewable(window), timeout=10)
+    check(windows_titled() == [window], f"more than one window: {windows_titled()}")
+    check(program.poll() is None and squatter.poll() is None, "the program or the other user's names went away")
+    print("another user first: one instance, and a later launch hands over to it")
+
+
 def scenario_ends_on_signal(desktop, args):
     """SIGTERM (log-out) and SIGINT end the program as its exit item does: code 0, no tray icon left."""
     desktop.install(args[0])
@@ -668,6 +715,7 @@ SCENARIOS = {
     "entry_table": scenario_entry_table,
     "large_reply": scenario_large_reply,
     "hung_first_instance": scenario_hung_first_instance,
+    "another_user_first": scenario_another_user_first,
     "ends_on_signal": scenario_ends_on_signal,
     "second_screen": scenario_second_screen,
     "without_tray_host": scenario_without_tray_host,

@@ -1,6 +1,7 @@
 // Runs the real shell with a fixture page under a display: window, asset scheme, policy, bridge,
 // permissions and navigation refusal, seen from the page.
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "shell/dialog.hpp"
 #include "shell/global_shortcut.hpp"
 #include "shell/single_instance.hpp"
+#include "support/temp_dir.hpp"
 
 // Last: Xlib defines macros that clash with the names above.
 #include <X11/Xlib.h>
@@ -97,6 +99,10 @@ void start_second_launch(App& app, Observed& seen) {
 }
 
 TEST(DesktopSmoke, PageReachesTheShellThroughTheBridge) {
+  // The single-instance guard of this run and its later launch only.
+  const pelko::testing::TempDir runtime;
+  ::chmod(runtime.path().c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
   Observed seen;
   Builder builder;
   builder.plugin(SingleInstance([&](App& app, std::vector<std::string> args, std::string cwd) {

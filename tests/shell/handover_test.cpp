@@ -12,21 +12,28 @@
 
 #include "shell/handover.hpp"
 #include "shell/handover_socket.hpp"
+#include "shell/private_folder.hpp"
+#include "support/as_other_user.hpp"
+#include "support/temp_dir.hpp"
 
 namespace pelko::shell {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr unsigned nobody_uid = 65534;
+using pelko::testing::as_other_user;
+using pelko::testing::nobody_uid;
 
-std::string unique_name(const char* what) { return "test.pelko.shell-" + std::string(what) + "-" + std::to_string(::getpid()); }
+// Sockets in a folder of the test's own.
+struct HandoverSocket : ::testing::Test {
+  std::string socket_path(const char* what) const { return (folder / (std::string(what) + ".sock")).string(); }
+  pelko::testing::TempDir folder;
+};
 
 TEST(HandoverFraming, TextJoinsDirectoryAndArgumentsWithBars) {
   const std::vector<std::string> args{"/usr/bin/app", "--flag", "two words"};
   EXPECT_EQ(handover_text("/home/u", args), "/home/u|/usr/bin/app|--flag|two words");
   EXPECT_EQ(handover_text("", {}), "");
-  EXPECT_EQ(handover_socket_name("com.example.app", 1000), "com.example.app-sim-1000");
 }
 
 TEST(HandoverFraming, HeaderCarriesTagAndLengthLittleEndian) {
@@ -70,13 +77,49 @@ TEST(HandoverFraming, ParsingSplitsAtEveryBarAndRepairsUtf8) {
   }
 }
 
-TEST(HandoverSocket, LaterLaunchWaitsUntilTheRunningInstanceHandledIt) {
-  const auto name = unique_name("handover");
+TEST_F(HandoverSocket, TheLockIsHeldByOneProcessAtATime) {
+  const auto files = instance_files(folder.path().string());
+  auto first = InstanceLock::try_take(files.lock);
+  ASSERT_TRUE(first) << first.error();
+  ASSERT_TRUE(*first) << "a free lock was not taken";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const auto taken = InstanceLock::try_take(files.lock);
+    ::_exit(!taken ? 2 : *taken ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process took the held lock";
+  first->reset();
+  const auto again = InstanceLock::try_take(files.lock);
+  ASSERT_TRUE(again && *again) << "the lock stayed taken after its holder let it go";
+}
+
+TEST_F(HandoverSocket, ListenerReplacesAStaleSocketAndRemovesItsOwn) {
+  const auto path = socket_path("stale");
+  { const auto crashed = HandoverListener::listen(path); ASSERT_TRUE(crashed) << crashed.error(); }
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the socket file outlived its listener";
+  // As one left by an instance that was killed.
+  const UniqueFd stale(::socket(AF_UNIX, SOCK_STREAM, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(stale.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const auto listener = HandoverListener::listen(path);
+  ASSERT_TRUE(listener) << listener.error();
+  auto sender = std::async(std::launch::async, [&] { return send_handover(path, "/w|app", 5s); });
+  pollfd waiting{listener->fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&waiting, 1, 5000), 1) << "the later launch did not reach the new listener";
+  ASSERT_TRUE(listener->serve_one([](Handover) {}, 5s));
+  const auto result = sender.get();
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(*result, HandoverResult::handed_over);
+}
+
+TEST_F(HandoverSocket, LaterLaunchWaitsUntilTheRunningInstanceHandledIt) {
+  const auto name = socket_path("handover");
   auto listener = HandoverListener::listen(name);
-  ASSERT_TRUE(listener) << listener.error().message;
-  const auto second = HandoverListener::listen(name);
-  ASSERT_FALSE(second) << "a second listener must not take the same name";
-  EXPECT_TRUE(second.error().name_taken) << second.error().message;
+  ASSERT_TRUE(listener) << listener.error();
 
   auto sender = std::async(std::launch::async, [&] { return send_handover(name, "/w|/bin/app|--x", 5s); });
   std::optional<Handover> received;
@@ -93,25 +136,25 @@ TEST(HandoverSocket, LaterLaunchWaitsUntilTheRunningInstanceHandledIt) {
   EXPECT_EQ(received->args, (std::vector<std::string>{"/bin/app", "--x"}));
 }
 
-TEST(HandoverSocket, NobodyListeningMeansAnIndependentStart) {
-  const auto result = send_handover(unique_name("absent"), "/w|app", 1s);
+TEST_F(HandoverSocket, NobodyListeningMeansAnIndependentStart) {
+  const auto result = send_handover(socket_path("absent"), "/w|app", 1s);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(*result, HandoverResult::nobody_listening);
 }
 
-TEST(HandoverSocket, AListenerThatNeverAnswersIsAnErrorAndOneThatEndsIsNobody) {
+TEST_F(HandoverSocket, AListenerThatNeverAnswersIsAnErrorAndOneThatEndsIsNobody) {
   // A hung instance: the connection waits in its queue and nothing is confirmed.
-  const auto hung_name = unique_name("hung");
+  const auto hung_name = socket_path("hung");
   const auto hung = HandoverListener::listen(hung_name);
-  ASSERT_TRUE(hung) << hung.error().message;
+  ASSERT_TRUE(hung) << hung.error();
   const auto unanswered = send_handover(hung_name, "/w|app", 200ms);
   ASSERT_FALSE(unanswered);
   EXPECT_NE(unanswered.error().find("did not confirm"), std::string::npos) << unanswered.error();
 
   // An instance that ends while the hand-over waits: nobody is left to hand over to.
-  const auto ending_name = unique_name("ending");
+  const auto ending_name = socket_path("ending");
   auto ending = HandoverListener::listen(ending_name);
-  ASSERT_TRUE(ending) << ending.error().message;
+  ASSERT_TRUE(ending) << ending.error();
   auto sender = std::async(std::launch::async, [&] { return send_handover(ending_name, "/w|app", 5s); });
   pollfd waiting{ending->fd(), POLLIN, 0};
   ASSERT_EQ(::poll(&waiting, 1, 5000), 1) << "the later launch never connected";
@@ -121,7 +164,7 @@ TEST(HandoverSocket, AListenerThatNeverAnswersIsAnErrorAndOneThatEndsIsNobody) {
   EXPECT_EQ(*result, HandoverResult::nobody_listening);
 }
 
-TEST(HandoverSocket, PeerCredentialsNameTheUser) {
+TEST_F(HandoverSocket, PeerCredentialsNameTheUser) {
   int pair[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   const UniqueFd a(pair[0]), b(pair[1]);
@@ -129,35 +172,46 @@ TEST(HandoverSocket, PeerCredentialsNameTheUser) {
   EXPECT_FALSE(peer_runs_as(a.get(), ::getuid() + 1));
 }
 
-// Runs `body` in a child process under another user; returns the child's exit status.
-template <class Body>
-int as_other_user(Body body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(nobody_uid) != 0 || ::setuid(nobody_uid) != 0) ::_exit(90);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+// What another user does when it can reach the socket at all: without the private folder.
+int connect_and_send(const std::string& path, std::string_view text) {
+  const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 1;
+  const auto frame = encode_handover(text);
+  return ::send(fd.get(), frame.data(), frame.size(), 0) == static_cast<ssize_t>(frame.size()) ? 0 : 2;
 }
 
-TEST(HandoverSocket, ListenerDropsMessagesFromAnotherUser) {
+TEST_F(HandoverSocket, AnotherUserCanNeitherReachNorTakeTheEndpointInThePrivateFolder) {
   if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  const auto name = unique_name("foreign-sender");
-  auto listener = HandoverListener::listen(name);
-  ASSERT_TRUE(listener) << listener.error().message;
-  // The foreign peer writes a well-formed frame straight away, without checking who listens.
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+  const auto private_folder = open_private_folder("app", ::getuid(), {folder.path().string(), "", "/nonexistent"});
+  ASSERT_TRUE(private_folder) << private_folder.error();
+  const auto files = instance_files(*private_folder);
+  const auto listener = HandoverListener::listen(files.socket);
+  ASSERT_TRUE(listener) << listener.error();
+  ::chmod(files.socket.c_str(), 0777);  // the folder alone keeps others out
   const int status = as_other_user([&] {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) return 1;
-    const auto frame = encode_handover("/evil|/bin/app");
-    return ::send(fd, frame.data(), frame.size(), 0) == static_cast<ssize_t>(frame.size()) ? 0 : 2;
+    if (connect_and_send(files.socket, "/evil|/bin/app") != 1) return 1;
+    if (InstanceLock::try_take(files.lock)) return 2;
+    if (HandoverListener::listen(files.socket)) return 3;
+    return 0;
   });
+  EXPECT_EQ(status, 0) << "another user got in: step " << status;
+  pollfd waiting{listener->fd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&waiting, 1, 100), 0) << "a connection from another user arrived";
+}
+
+TEST_F(HandoverSocket, ListenerDropsMessagesFromAnotherUser) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const auto name = socket_path("foreign-sender");
+  auto listener = HandoverListener::listen(name);
+  ASSERT_TRUE(listener) << listener.error();
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+  ::chmod(name.c_str(), 0777);
+  // The foreign peer writes a well-formed frame straight away, without checking who listens.
+  const int status = as_other_user([&] { return connect_and_send(name, "/evil|/bin/app"); });
   ASSERT_EQ(status, 0);
   bool handled = false;
   const auto served = listener->serve_one([&](Handover) { handled = true; }, 1s);
@@ -166,14 +220,15 @@ TEST(HandoverSocket, ListenerDropsMessagesFromAnotherUser) {
   EXPECT_FALSE(handled);
 }
 
-TEST(HandoverSocket, SenderIgnoresAListenerOfAnotherUser) {
+TEST_F(HandoverSocket, SenderIgnoresAListenerOfAnotherUser) {
   if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  const auto name = unique_name("foreign-listener");
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+  const auto name = socket_path("foreign-listener");
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::setgid(nobody_uid) != 0 || ::setuid(nobody_uid) != 0) ::_exit(90);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody_uid) != 0 || ::setuid(nobody_uid) != 0) ::_exit(90);
     auto listener = HandoverListener::listen(name);
     const char byte = listener ? 1 : 0;
     (void)::write(ready[1], &byte, 1);

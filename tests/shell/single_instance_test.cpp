@@ -9,7 +9,9 @@
 
 #include "shell/builder.hpp"
 #include "shell/handover_socket.hpp"
+#include "shell/private_folder.hpp"
 #include "shell/single_instance.hpp"
+#include "support/temp_dir.hpp"
 
 namespace pelko::shell {
 namespace {
@@ -17,21 +19,34 @@ namespace {
 using namespace std::chrono_literals;
 
 // A later launch of this test program; the running instance is played by a bare listener.
-struct LaterLaunch : testing::Test {
+struct LaterLaunch : ::testing::Test {
   void SetUp() override {
     // The hand-over needs no display, so a later launch must get by without one.
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    context.identity.identifier = "test.pelko.single-instance-" + std::to_string(::getpid());
+    ::chmod(runtime.path().c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    context.identity.identifier = "test.pelko.single-instance";
   }
-  std::string socket_name() const { return handover_socket_name(context.identity.identifier, ::getuid()); }
+  void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
 
+  // The files that a running instance holds.
+  InstanceFiles running_instance() const {
+    const auto folder = open_private_folder(context.identity.identifier, ::getuid(), folder_parents_of_this_process());
+    EXPECT_TRUE(folder) << folder.error();
+    return instance_files(folder.value_or(""));
+  }
+
+  pelko::testing::TempDir runtime;
   Context context;
 };
 
 TEST_F(LaterLaunch, HandsOverWithoutADisplayAndEndsWithZero) {
-  const auto running = HandoverListener::listen(socket_name());
-  ASSERT_TRUE(running) << running.error().message;
+  const auto files = running_instance();
+  const auto lock = InstanceLock::try_take(files.lock);
+  ASSERT_TRUE(lock && *lock);
+  const auto running = HandoverListener::listen(files.socket);
+  ASSERT_TRUE(running) << running.error();
   auto served = std::async(std::launch::async, [&] {
     std::optional<Handover> received;
     pollfd waiting{running->fd(), POLLIN, 0};
@@ -49,8 +64,11 @@ TEST_F(LaterLaunch, HandsOverWithoutADisplayAndEndsWithZero) {
 }
 
 TEST_F(LaterLaunch, GivesUpWithAnErrorWhenTheRunningInstanceNeverAnswers) {
-  const auto hung = HandoverListener::listen(socket_name());
-  ASSERT_TRUE(hung) << hung.error().message;
+  const auto files = running_instance();
+  const auto lock = InstanceLock::try_take(files.lock);
+  ASSERT_TRUE(lock && *lock);
+  const auto hung = HandoverListener::listen(files.socket);
+  ASSERT_TRUE(hung) << hung.error();
   const auto app = Builder{}.plugin(SingleInstance({}, 300ms)).build(context);
   ASSERT_FALSE(app) << "a later launch started beside a running instance";
   EXPECT_NE(app.error().find("hand-over"), std::string::npos) << app.error();
