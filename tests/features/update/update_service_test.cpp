@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <sstream>
+
+#include "features/update/service/https_exchange.hpp"
 #include "features/update/service/os_version.hpp"
 #include "features/update/support/update_fixture.hpp"
 
@@ -160,6 +164,43 @@ TEST_F(UpdateService, AFailedWriteBackIsTheErrorOfTheCall) {
   EXPECT_TRUE(result.error().display().starts_with("Failed to write hosts file: Write config: "))
       << result.error().display();
   EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// A reply body of exactly `size` bytes that reads as a valid reply.
+std::string reply_body_of_size(std::size_t size) {
+  const std::string head = R"({"data":{"ok":true,"latest":{"version":"2.0.0","version_code":3,"changelog":")";
+  const std::string tail = R"("}}})";
+  return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+}
+
+TEST_F(UpdateService, AReplyOfUpToOneMebibyteIsRead) {
+  const std::string body = reply_body_of_size(update_reply_body_limit);
+  server.reply(200, "OK", body);
+  auto result = check(true);
+  ASSERT_TRUE(result.has_value()) << result.error().display();
+  EXPECT_EQ(result->changelog, std::string(static_cast<std::size_t>(std::ranges::count(body, 'x')), 'x'));
+}
+
+// Announced or not, a longer body ends the check once the limit is passed: the server
+// that then stalls would otherwise hold it until the time limit.
+TEST_F(UpdateService, ALongerReplyFailsTheCheckWithoutBeingReadToItsEnd) {
+  const std::string long_body = reply_body_of_size(update_reply_body_limit + 1);
+  const std::pair<const char*, std::string> replies[] = {
+      {"announced", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(64 << 20) + "\r\n\r\n" + long_body},
+      {"ended by closing", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + long_body},
+      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + [&] {
+         std::ostringstream chunk;
+         chunk << std::hex << long_body.size() << "\r\n" << long_body << "\r\n";
+         return chunk.str();
+       }()},
+  };
+  settings.time_limit = 30s;
+  for (const auto& [label, reply] : replies) {
+    server.script(LoopbackHttpsServer::Behaviour::HeadersThenStall, reply);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(failed_check(), "Parse update response: the reply is larger than 1 MiB") << label;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, settings.time_limit) << label;
+  }
 }
 
 TEST_F(UpdateService, SendsNothingWithoutAConfiguredService) {

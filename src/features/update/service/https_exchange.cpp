@@ -27,6 +27,7 @@ struct ReplyProgress {
   std::string reason;
   bool headers_complete = false;
   bool refused_status = false;
+  bool too_large = false;
   std::string body;
 };
 
@@ -62,9 +63,16 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return length;
 }
 
+// Stops the transfer once the body would pass the limit, whatever the reply announced.
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<ReplyProgress*>(user)->body.append(data, size * count);
-  return size * count;
+  auto& progress = *static_cast<ReplyProgress*>(user);
+  const std::size_t length = size * count;
+  if (length > update_reply_body_limit - progress.body.size()) {
+    progress.too_large = true;
+    return 0;
+  }
+  progress.body.append(data, length);
+  return length;
 }
 
 std::string describe(CURLcode code, const char* error_buffer) {
@@ -139,10 +147,15 @@ model::HostsResult<std::string> post_update_check(const ServiceSettings& setting
   set(CURLOPT_HEADERDATA, &progress);
   set(CURLOPT_WRITEFUNCTION, on_body);
   set(CURLOPT_WRITEDATA, &progress);
+  // A reply that announces more than the limit is refused before its body is read.
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(update_reply_body_limit));
   if (setup != CURLE_OK) return std::unexpected(build_error(describe(setup, error_buffer)));
 
   const CURLcode outcome = curl_easy_perform(curl);
   if (progress.refused_status) return std::unexpected(model::HostsError::network("Check update: " + describe_status(progress)));
+  if (progress.too_large || outcome == CURLE_FILESIZE_EXCEEDED) {
+    return std::unexpected(model::HostsError::network("Parse update response: the reply is larger than 1 MiB"));
+  }
   if (outcome != CURLE_OK) {
     const std::string stage = progress.headers_complete ? "Parse update response: " : "Check update: ";
     return std::unexpected(model::HostsError::network(stage + describe(outcome, error_buffer)));

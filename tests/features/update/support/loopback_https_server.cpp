@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -35,6 +36,8 @@ std::string http_reply(int status, std::string_view reason, std::string_view bod
 
 LoopbackHttpsServer::LoopbackHttpsServer(const TestAuthority& authority)
     : context_(SSL_CTX_new(TLS_server_method()), SSL_CTX_free) {
+  // A client that hangs up during a long reply must end only that reply, not the test.
+  ::signal(SIGPIPE, SIG_IGN);
   const KeyAndCertificate server = authority.issue_loopback_certificate();
   if (!context_ || SSL_CTX_use_certificate(context_.get(), server.certificate.get()) != 1 ||
       SSL_CTX_use_PrivateKey(context_.get(), server.key.get()) != 1) {
