@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "commands/hosts/startup_load.hpp"
 #include "parser/hosts_parser.hpp"
 #include "platform/files.hpp"
 #include "storage/config_file.hpp"
@@ -51,9 +52,10 @@ LargeStore::LargeStore() {
   std::random_device random;
   dir_ = std::filesystem::temp_directory_path() / ("pelko-bench-" + std::to_string(random()));
   const storage::AppPaths paths{dir_, (dir_ / "hosts").string()};
-  auto [groups, config] = write_large_store(paths);
+  auto config = write_large_store(paths).second;
   state_ = std::make_unique<commands::hosts::AppState>(paths, config);
-  *state_->groups().lock() = std::move(groups);
+  // Loaded as the page does at start: until then the commands refuse to write the store.
+  if (!commands::hosts::read_hosts_file(*state_)) throw std::runtime_error("cannot load the store");
 }
 
 LargeStore::~LargeStore() {

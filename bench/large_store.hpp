@@ -27,7 +27,7 @@ std::pair<std::vector<model::HostGroup>, model::AppConfig> write_large_store(
 // A store of 10 groups of 100,000 entries on the real disk in a temporary
 // folder, removed at exit, as an earlier run left it: group 0 switched on,
 // active and applied to the configured hosts file; flush-on-save off so that
-// no DNS flush runs. The state in memory holds the same groups.
+// no DNS flush runs. The state in memory holds the same groups, loaded from it.
 class LargeStore {
  public:
   LargeStore();

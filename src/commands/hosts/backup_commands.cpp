@@ -2,6 +2,7 @@
 
 #include "commands/hosts/backup_folder.hpp"
 #include "commands/hosts/dns_flush.hpp"
+#include "commands/hosts/group_edit.hpp"
 #include "commands/hosts/hosts_write.hpp"
 #include "commands/hosts/rebuilt_list.hpp"
 #include "platform/file_status.hpp"
@@ -76,6 +77,7 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
   if (!content) return restore_failed(content.error());
   // The new list will replace the manifest: one that cannot be read would take every group with it.
   if (auto readable = storage::check_manifest_readable(paths); !readable) return std::unexpected(readable.error());
+  if (auto loaded = lock_loaded_groups(state); !loaded) return std::unexpected(std::move(loaded.error()));
 
   // Marked only when the configured file is the one restored; any other stays as it was recorded.
   const bool configured = state.config().lock()->hosts_path == paths.system_hosts_path;

@@ -4,6 +4,7 @@
 
 #include "commands/hosts/active_group.hpp"
 #include "commands/hosts/dns_flush.hpp"
+#include "commands/hosts/group_edit.hpp"
 #include "commands/hosts/hosts_write.hpp"
 #include "commands/hosts/lookup.hpp"
 #include "storage/group_store.hpp"
@@ -49,7 +50,9 @@ model::HostsResult<Groups> activate_group(AppState& state, std::string group_id)
 
   // The group-list lock is held to the end, so that no other command sees a
   // state that a failed write is about to put back.
-  auto groups = state.groups().lock();
+  auto locked = lock_loaded_groups(state);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  auto& groups = *locked;
   auto found = find_group(*groups, group_id);
   if (!found) return std::unexpected(std::move(found.error()));
   const SwitchesBefore before(*groups, **found);
@@ -99,7 +102,9 @@ model::HostsResult<Groups> delete_group(AppState& state, std::string group_id) {
   Groups reply;
   std::string new_active_id;
   {
-    auto groups = state.groups().lock();
+    auto locked = lock_loaded_groups(state);
+    if (!locked) return std::unexpected(std::move(locked.error()));
+    auto& groups = *locked;
     auto found = find_group(*groups, group_id);
     if (!found) return std::unexpected(std::move(found.error()));
     const model::HostGroup removed = std::move(**found);

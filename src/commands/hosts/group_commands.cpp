@@ -12,17 +12,20 @@ namespace pelko::commands::hosts {
 
 model::HostsResult<model::HostGroup> add_group(AppState& state, const std::string& name) {
   if (auto valid = validate_group_name(name); !valid) return std::unexpected(std::move(valid.error()));
-  auto groups = state.groups().lock();
+  auto groups = lock_loaded_groups(state);
+  if (!groups) return std::unexpected(std::move(groups.error()));
   auto group = model::HostGroup::create(name);
   group.enabled = false;
-  groups->push_back(group);
-  if (auto saved = save_appended_group(state.paths(), *groups); !saved) return std::unexpected(std::move(saved.error()));
+  (*groups)->push_back(group);
+  if (auto saved = save_appended_group(state.paths(), **groups); !saved) return std::unexpected(std::move(saved.error()));
   return group;
 }
 
 model::HostsResult<model::HostGroup> rename_group(AppState& state, const std::string& group_id, const std::string& name) {
   if (auto valid = validate_group_name(name); !valid) return std::unexpected(std::move(valid.error()));
-  auto groups = state.groups().lock();
+  auto locked = lock_loaded_groups(state);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  auto& groups = *locked;
   auto found = find_group(*groups, group_id);
   if (!found) return std::unexpected(std::move(found.error()));
   model::HostGroup& group = **found;
@@ -46,7 +49,9 @@ model::HostsResult<model::HostGroup> rename_group(AppState& state, const std::st
 }
 
 model::HostsResult<void> reorder_groups(AppState& state, const std::vector<std::string>& group_ids) {
-  auto groups = state.groups().lock();
+  auto locked = lock_loaded_groups(state);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  auto& groups = *locked;
   std::vector<std::size_t> order;
   order.reserve(groups->size());
   std::vector<bool> placed(groups->size(), false);

@@ -4,6 +4,12 @@
 
 namespace pelko::commands::hosts {
 
+model::HostsResult<LockedGroups> lock_loaded_groups(AppState& state) {
+  auto groups = state.groups().lock();
+  if (auto loaded = state.last_load().copy(); !loaded) return std::unexpected(std::move(loaded.error()));
+  return groups;
+}
+
 model::HostsResult<void> write_group_then_manifest(const storage::AppPaths& paths,
                                                    const std::vector<model::HostGroup>& groups,
                                                    const model::HostGroup& group) {

@@ -15,6 +15,12 @@
 
 namespace pelko::commands::hosts {
 
+using LockedGroups = Guarded<std::vector<model::HostGroup>>::Locked;
+
+// The group list, locked, for a command that writes the store; refused with
+// the last start-up load's error while the list is not the store's.
+model::HostsResult<LockedGroups> lock_loaded_groups(AppState& state);
+
 // Writes the group's file, then the whole manifest.
 model::HostsResult<void> write_group_then_manifest(const storage::AppPaths& paths,
                                                    const std::vector<model::HostGroup>& groups,
@@ -37,8 +43,9 @@ model::HostsResult<void> write_moved_groups(const storage::AppPaths& paths, cons
 template <class Change, class Written = void (*)(const model::HostGroup&)>
 auto edit_group(AppState& state, std::string_view group_id, Change&& change,
                 Written&& written = [](const model::HostGroup&) {}) -> std::invoke_result_t<Change, model::HostGroup&> {
-  auto groups = state.groups().lock();
-  auto group = find_group(*groups, group_id);
+  auto groups = lock_loaded_groups(state);
+  if (!groups) return std::unexpected(std::move(groups.error()));
+  auto group = find_group(**groups, group_id);
   if (!group) return std::unexpected(std::move(group.error()));
   const model::Timestamp previous = (*group)->updated_at;
   (*group)->updated_at = model::Timestamp::now();
@@ -47,7 +54,7 @@ auto edit_group(AppState& state, std::string_view group_id, Change&& change,
     (*group)->updated_at = previous;
     return reply;
   }
-  if (auto stored = write_group_then_manifest(state.paths(), *groups, **group); !stored) {
+  if (auto stored = write_group_then_manifest(state.paths(), **groups, **group); !stored) {
     return std::unexpected(std::move(stored.error()));
   }
   written(**group);

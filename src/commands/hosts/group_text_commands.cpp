@@ -37,10 +37,11 @@ model::HostsResult<void> import_from_text_into(AppState& state, std::string text
   auto group = model::HostGroup::create(group_name);
   group.entries = std::move(*entries);
 
-  auto groups = state.groups().lock();
-  groups->push_back(std::move(group));
-  if (auto saved = save_appended_group(state.paths(), *groups); !saved) return std::unexpected(std::move(saved.error()));
-  view(groups->back());
+  auto groups = lock_loaded_groups(state);
+  if (!groups) return std::unexpected(std::move(groups.error()));
+  (*groups)->push_back(std::move(group));
+  if (auto saved = save_appended_group(state.paths(), **groups); !saved) return std::unexpected(std::move(saved.error()));
+  view((*groups)->back());
   return {};
 }
 

@@ -188,8 +188,12 @@ void load_groups_ahead(AppState& state) {
 HostsResult<void> read_hosts_file_into(AppState& state, const std::function<void(const Groups&)>& use) {
   auto ahead = list_loaded_ahead(state);
   auto loaded = ahead ? HostsResult<Groups>(std::move(*ahead)) : load_groups(state);
-  if (!loaded) return std::unexpected(std::move(loaded.error()));
   auto groups = state.groups().lock();
+  if (!loaded) {
+    *state.last_load().lock() = std::unexpected(loaded.error());
+    return std::unexpected(std::move(loaded.error()));
+  }
+  *state.last_load().lock() = {};
   *groups = std::move(*loaded);
   use(*groups);
   return {};

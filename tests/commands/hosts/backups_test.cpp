@@ -102,6 +102,7 @@ TEST_F(Backups, TheListHoldsTheBakFilesThatCanBeRestoredAndDeleted) {
     EXPECT_EQ(b["path"], (backups() / b["name"].get<std::string>()).string());
     EXPECT_EQ(b["size"], 5);
   }
+  ok("read_hosts_file");
   EXPECT_TRUE(ok("restore_backup", {{"backupPath", list[0]["path"]}}).is_array());
   EXPECT_EQ(ok("delete_backup", {{"backupPath", list[1]["path"]}}), nullptr);
 }

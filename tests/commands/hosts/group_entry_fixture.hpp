@@ -18,6 +18,12 @@ class GroupEntryCommands : public ::testing::Test {
  protected:
   using json = nlohmann::json;
 
+  // Loaded as the page does at start, then without the group that the load made: no group at all.
+  GroupEntryCommands() {
+    const json seeded = app.ok("read_hosts_file");
+    app.ok("delete_group", {{"groupId", seeded.at(0)["id"]}});
+  }
+
   json ok(const std::string& command, json args) { return app.ok(command, std::move(args)); }
   std::string error(const std::string& command, json args) { return app.error(command, std::move(args)); }
 

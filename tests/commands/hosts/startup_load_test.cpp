@@ -222,6 +222,64 @@ TEST_F(StartupLoad, AManifestThatCannotBeReadStopsEveryStoreWrite) {
   EXPECT_FALSE(std::filesystem::exists(data_dir() / "Imported.hosts"));
 }
 
+// Before a load has succeeded, and after one failed, the list in memory is not
+// the store's: writing it would drop every group it lacks. Each command that
+// writes the store refuses with the load's error, and the store is whole again
+// once the bad file is mended.
+TEST_F(StartupLoad, WhileTheListIsNotLoadedEveryStoreWriteRefusesWithTheLoadsError) {
+  const auto dev = group("Dev", {{"10.0.0.1", "a", ""}});
+  const auto other = group("Other", {{"10.0.0.2", "b", ""}}, false);
+  const json loaded = load({dev, other}, dev.id);
+  const std::string entry_id = loaded[0]["entries"][0]["id"];
+  const std::string hosts_text = parser::render_hosts({dev});
+  write_bytes(system_hosts(), hosts_text);
+  std::filesystem::create_directories(backups());
+  write_bytes(backups() / "hosts_1.bak", "10.9.9.9 restored\n");
+
+  const auto try_every_write = [&](TestApp& target, const std::string& expected, const std::string& label) {
+    const json entry_args = {{"groupId", dev.id}, {"entryId", entry_id}};
+    const std::pair<std::string, json> writes[] = {
+        {"add_group", {{"name", "New"}}},
+        {"import_from_text", {{"text", "10.0.0.7 x"}, {"groupName", "Imported"}}},
+        {"reorder_groups", {{"groupIds", {other.id, dev.id}}}},
+        {"rename_group", {{"groupId", dev.id}, {"name", "Renamed"}}},
+        {"update_group_from_text", {{"groupId", dev.id}, {"text", "10.0.0.8 y"}}},
+        {"activate_group", {{"groupId", other.id}}},
+        {"delete_group", {{"groupId", dev.id}}},
+        {"add_entry", {{"groupId", dev.id}, {"ip", "10.0.0.9"}, {"hostname", "z"}, {"comment", ""}}},
+        {"update_entry", {{"groupId", dev.id}, {"entryId", entry_id}, {"ip", "10.0.0.9"}, {"hostname", "z"}, {"comment", ""}}},
+        {"toggle_entry", {{"groupId", dev.id}, {"entryId", entry_id}, {"enabled", false}}},
+        {"reorder_entries", {{"groupId", dev.id}, {"entryIds", json::array()}}},
+        {"delete_entry", entry_args},
+        {"restore_backup", {{"backupPath", (backups() / "hosts_1.bak").string()}}},
+    };
+    for (const auto& [command, args] : writes) EXPECT_EQ(target.reply_text(command, args), "rejected: " + expected) << label << ": " << command;
+  };
+  const auto store_files = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& item : std::filesystem::directory_iterator(data_dir())) files[item.path().filename()] = read_bytes(item.path());
+    return files;
+  };
+  const auto stored_before = store_files();
+
+  TestApp never_loaded(dir.path());
+  try_every_write(never_loaded, "Failed to read hosts file: The group list has not been loaded", "no load yet");
+
+  write_bytes(data_dir() / "Other.hosts", "10.0.0.2 b\xfe");
+  const std::string load_error = error("read_hosts_file");
+  EXPECT_EQ(load_error, "Failed to read hosts file: Read Other.hosts: stream did not contain valid UTF-8");
+  try_every_write(app, load_error, "after a failed load");
+
+  write_bytes(data_dir() / "Other.hosts", "10.0.0.2 b");
+  EXPECT_EQ(store_files(), stored_before);
+  EXPECT_EQ(read_bytes(system_hosts()), hosts_text);
+  const json mended = ok("read_hosts_file");
+  EXPECT_EQ(names(mended), (std::vector<std::string>{"Dev", "Other"}));
+  EXPECT_EQ(entry_texts(mended[1]), Lines{"10.0.0.2 b on"});
+  ok("add_group", {{"name", "New"}});
+  EXPECT_EQ(names(manifest()), (std::vector<std::string>{"Dev", "Other", "New"}));
+}
+
 TEST_F(StartupLoad, TheLoadAheadRepliesToTheFirstReadAsThatReadWouldHave) {
   write_bytes(system_hosts(), "127.0.0.1 a\n# @group Dev\n10.0.0.1 b\n# @end\n");
   commands::hosts::load_groups_ahead(*app.state());
