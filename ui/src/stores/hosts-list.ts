@@ -24,20 +24,19 @@ export function replaceEntry(entries: readonly HostEntry[], entryId: string, nex
 }
 
 /**
- * The held items in the order of `ids`: an id that names nothing held is skipped, an item whose id
- * is not given is left out, and no item is taken twice.
+ * The held items in the order of `ids`, then those it did not name in their old order, as the
+ * native side leaves them: an id that names nothing held is skipped and no item is taken twice.
+ * An item the list gained while the reorder was on its way is thus kept, not dropped.
  */
 export function inIdOrder<T extends { id: string }>(items: readonly T[], ids: readonly string[]): T[] {
   const byId = new Map<string, T>();
   for (const item of items) if (!byId.has(item.id)) byId.set(item.id, item);
-  const ordered: T[] = [];
+  const named = new Set<T>();
   for (const id of ids) {
     const item = byId.get(id);
-    if (item === undefined) continue;
-    ordered.push(item);
-    byId.delete(id);
+    if (item !== undefined) named.add(item);
   }
-  return ordered;
+  return [...named, ...items.filter((item) => !named.has(item))];
 }
 
 // Groups are immutable values, so a group's count holds for as long as the record lives.

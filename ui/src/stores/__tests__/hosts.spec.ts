@@ -219,7 +219,7 @@ const listChanges: Record<string, ListChange> = {
     cmd: 'reorder_groups',
     args: { groupIds: ['B'] },
     reply: null,
-    list: ['Beta:b1'],
+    list: ['Beta:b1', 'Alpha*:a1,a2-'],
     selected: 'B',
     unsaved: true,
   },
@@ -317,6 +317,49 @@ describe('recorded list changes', () => {
     expect(store.selectedGroupId).toBe('B');
     expect(store.hasUnsavedChanges).toBe(false);
     expect(store.error).toBe(`${change.cmd} refused`);
+  });
+});
+
+// The native side answers in the order the calls arrived and keeps, after the named ones, what a
+// reorder did not name: here what an add made while the reorder was on its way.
+describe('a reorder answered after an add it did not know of', () => {
+  function heldReply() {
+    let release: (value: unknown) => void = () => {};
+    const reply = new Promise((resolve) => (release = resolve));
+    return { reply, release };
+  }
+
+  it.each([
+    {
+      what: 'entries',
+      add: (s: Store) => s.addEntry('A', '10.0.0.9', 'late.test', ''),
+      addCmd: 'add_entry',
+      added: entry('a3'),
+      reorder: (s: Store) => s.reorderEntries('A', ['a2', 'a1']),
+      reorderCmd: 'reorder_entries',
+      list: ['Alpha*:a2-,a1,a3', 'Beta:b1'],
+    },
+    {
+      what: 'groups',
+      add: (s: Store) => s.addGroup('Gamma'),
+      addCmd: 'add_group',
+      added: group('C', 'Gamma'),
+      reorder: (s: Store) => s.reorderGroups(['B', 'A']),
+      reorderCmd: 'reorder_groups',
+      list: ['Beta:b1', 'Alpha*:a1,a2-', 'Gamma:'],
+    },
+  ])('keeps the $what added meanwhile, after the reordered ones', async (change) => {
+    const add = heldReply();
+    installFakeNative({ [change.addCmd]: () => add.reply, [change.reorderCmd]: () => add.reply.then(() => null) });
+    const store = seededStore();
+
+    const adding = change.add(store);
+    const reordering = change.reorder(store);
+    add.release(change.added);
+    await adding;
+    await reordering;
+
+    expect(summary(store.groups)).toEqual(change.list);
   });
 });
 
