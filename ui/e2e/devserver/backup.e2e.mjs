@@ -1,7 +1,7 @@
 // The backup drawer against the real commands: an empty folder, create, restore behind the
 // browser's yes/no question (declined, then accepted), delete, and what lands on disk.
 import assert from 'node:assert/strict';
-import { readdir, readFile, writeFile } from 'node:fs/promises';
+import { mkdir, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { commandOf, nextAnswer, openPage, startSession } from '../support/devserver.mjs';
@@ -101,4 +101,30 @@ test('delete asks first and removes the file from the list and the folder', asyn
   assert.deepEqual(await backupFiles(), []);
   assert.deepEqual(problems, []);
   await close();
+});
+
+test('restoring an empty backup leaves the group that the reload brings selected', async () => {
+  const backups = join(session.appDir, 'backups');
+  await mkdir(backups, { recursive: true });
+  const empty = join(backups, 'hosts_20240101_000000.bak');
+  await writeFile(empty, '');
+  const { page, problems, close } = await openPage(session);
+  await page.getByRole('heading', { name: 'System' }).waitFor();
+  const drawer = await openDrawer(page);
+
+  const accepted = answerQuestion(page, true);
+  const reloaded = nextAnswer(page, 'read_hosts_file');
+  await drawer.locator('.backup-item', { hasText: 'hosts_20240101_000000.bak' }).getByRole('button', { name: 'Restore' }).click();
+  await accepted;
+  assert.equal((await reloaded).status(), 200);
+  await drawer.waitFor({ state: 'hidden' });
+  assert.equal(await readFile(session.systemHosts, 'utf8'), '');
+
+  await page.getByRole('heading', { name: 'System' }).waitFor();
+  assert.equal(await page.locator('.group-item--selected .group-item__name').textContent(), 'System');
+  assert.equal(await page.getByText('Select a group from the sidebar').count(), 0);
+  await page.getByText('No entries in this group').waitFor();
+  assert.deepEqual(problems, []);
+  await close();
+  await rm(empty);
 });

@@ -10,7 +10,7 @@ import {
   replaceEntry,
   replaceGroup,
 } from './hosts-list';
-import { selectionAfterLoad } from './hosts-selection';
+import { keptOrFirstOn, selectionAfterLoad } from './hosts-selection';
 
 // The group list is a shallow reference to immutable records: groups of 100,000 entries are
 // normal, and deep reactivity over them would cost more than the rest of the page together.
@@ -97,6 +97,7 @@ export const useHostsStore = defineStore('hosts', () => {
     if (groups.value.find((group) => group.enabled)?.id === groupId) return;
     await recorded(async () => {
       groups.value = await invoke<HostGroup[]>('activate_group', { groupId });
+      selectedGroupId.value = keptOrFirstOn(groups.value, selectedGroupId.value);
       // The native side writes the hosts file itself.
       hasUnsavedChanges.value = false;
     });
@@ -175,8 +176,7 @@ export const useHostsStore = defineStore('hosts', () => {
   async function restoreBackup(backupPath: string): Promise<void> {
     const restored = await invoke<HostGroup[]>('restore_backup', { backupPath });
     groups.value = restored;
-    const first = restored[0];
-    if (first && !restored.some((group) => group.id === selectedGroupId.value)) selectedGroupId.value = first.id;
+    if (!restored.some((group) => group.id === selectedGroupId.value)) selectedGroupId.value = restored[0]?.id ?? null;
     hasUnsavedChanges.value = false;
   }
 

@@ -20,7 +20,8 @@ describe('selectionAfterLoad', () => {
     ['selects the group that is on at first load', reply, null, null, 'n2'],
     ['selects the first group when none is on', [group('a', 'A'), group('b', 'B')], null, null, 'a'],
     ['selects nothing for an empty first load', [], null, null, null],
-    ['keeps an id whose group has gone', reply, null, 'stale', 'stale'],
+    ['drops an id whose group has gone for the group that is on', reply, null, 'stale', 'n2'],
+    ['drops an id whose group has gone when the reply is empty', [], null, 'stale', null],
   ])('%s', (_case, groups, rememberedName, selectedId, expected) => {
     expect(selectionAfterLoad(groups, rememberedName, selectedId)).toBe(expected);
   });
@@ -378,6 +379,15 @@ describe('activateGroup', () => {
     await store.activateGroup('B');
     expect(summary(store.groups)).toEqual(['Alpha:', 'Beta*:']);
   });
+
+  it('moves a selection whose group the reply lacks to the group that is on', async () => {
+    installFakeNative({ activate_group: () => [group('A', 'Alpha'), group('C', 'Gamma', true)] });
+    const store = seededStore();
+
+    await store.activateGroup('C');
+
+    expect(store.selectedGroupId).toBe('C');
+  });
 });
 
 describe('passed-on actions', () => {
@@ -475,7 +485,7 @@ describe('passed-on actions', () => {
   it.each([
     ['keeps a selection the reply holds', [group('A', 'Alpha'), group('B', 'Beta')], 'B', ['Alpha:', 'Beta:']],
     ['selects the first group when the selected one is gone', [group('N', 'New')], 'N', ['New:']],
-    ['keeps the old id on an empty reply', [], 'B', []],
+    ['selects nothing on an empty reply', [], null, []],
   ])('restoreBackup %s', async (_case, reply, selected, list) => {
     const native = installFakeNative({ restore_backup: () => reply });
     const store = seededStore();
@@ -490,7 +500,7 @@ describe('passed-on actions', () => {
     expect(store.hasUnsavedChanges).toBe(false);
   });
 
-  it('after an empty restore a load selects nothing by itself', async () => {
+  it('after an empty restore a load selects the group that is on', async () => {
     const handlers: Record<string, CommandHandler> = {
       restore_backup: () => [],
       read_hosts_file: () => [group('N', 'New', true)],
@@ -499,10 +509,10 @@ describe('passed-on actions', () => {
     const store = seededStore();
 
     await store.restoreBackup('/b/x.bak');
+    expect(store.selectedGroupId).toBeNull();
     await store.loadHosts();
 
-    expect(store.selectedGroupId).toBe('B');
-    expect(store.selectedGroup).toBeNull();
+    expect(store.selectedGroupId).toBe('N');
   });
 });
 
