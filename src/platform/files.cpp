@@ -258,10 +258,14 @@ IoResult<std::string> read_file(const std::filesystem::path& path) {
 
 IoResult<std::string> read_text_file(const std::filesystem::path& path) {
   auto content = read_file(path);
-  if (content && !is_valid_utf8(*content)) {
-    return std::unexpected(IoError::plain("stream did not contain valid UTF-8"));
-  }
+  if (!content) return content;
+  if (auto text = check_utf8(*content); !text) return std::unexpected(text.error());
   return content;
+}
+
+IoResult<void> check_utf8(std::string_view bytes) {
+  if (!is_valid_utf8(bytes)) return std::unexpected(IoError::plain("stream did not contain valid UTF-8"));
+  return {};
 }
 
 IoResult<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {

@@ -24,6 +24,9 @@ IoResult<std::string> read_file(const std::filesystem::path& path);
 // Reads the whole file and requires it to be UTF-8.
 IoResult<std::string> read_text_file(const std::filesystem::path& path);
 
+// Fails as read_text_file does when the bytes are not UTF-8.
+IoResult<void> check_utf8(std::string_view bytes);
+
 // Writes a sibling temporary file, flushes it to disk and renames it over the
 // path, so readers see either the old or the new content, never a part. The
 // file keeps its mode less any write right of group or others; a new one is 0644.

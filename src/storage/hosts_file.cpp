@@ -38,13 +38,21 @@ platform::IoResult<HostsText> read_hosts_text(const std::string& path) {
   return HostsText{std::move(*bytes)};
 }
 
+model::HostsResult<std::vector<model::HostGroup>> parse_hosts_bytes(std::string_view path, std::string bytes) {
+  if (auto text = platform::check_utf8(bytes); !text) {
+    return std::unexpected(model::HostsError::read_hosts_file(path_message(path, text.error())));
+  }
+  const HostsText read{std::move(bytes)};
+  return parser::parse_hosts(read.text());
+}
+
 model::HostsResult<std::vector<model::HostGroup>> load_hosts_file(const std::optional<std::string>& path,
                                                                   std::string_view system_hosts_path) {
   const std::string file = path ? *path : std::string(system_hosts_path);
   if (!platform::path_exists(file)) return std::unexpected(model::HostsError::read_hosts_file("Hosts file not found: " + file));
-  auto read = read_hosts_text(file);
+  auto read = platform::read_file(file);
   if (!read) return std::unexpected(model::HostsError::read_hosts_file(path_message(file, read.error())));
-  return parser::parse_hosts(read->text());
+  return parse_hosts_bytes(file, std::move(*read));
 }
 
 model::HostsResult<AppliedHosts> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,

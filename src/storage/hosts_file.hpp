@@ -23,6 +23,10 @@ struct HostsText {
 };
 platform::IoResult<HostsText> read_hosts_text(const std::string& path);
 
+// Parses bytes read from the file at `path` as a hosts file is parsed.
+// Errors: "{path}: {system text}" when they are not UTF-8, and parse_hosts' own.
+model::HostsResult<std::vector<model::HostGroup>> parse_hosts_bytes(std::string_view path, std::string bytes);
+
 // Parses the hosts file at `path`, or at `system_hosts_path` when no path is given.
 // Errors: "Hosts file not found: {path}", "{path}: {system text}", and parse_hosts' own.
 model::HostsResult<std::vector<model::HostGroup>> load_hosts_file(const std::optional<std::string>& path,

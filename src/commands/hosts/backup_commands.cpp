@@ -75,6 +75,9 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
   // Read without following a link, so that nothing but the backup itself is copied.
   const auto content = platform::read_regular_file(*accepted);
   if (!content) return restore_failed(content.error());
+  // Loaded before anything is written: a backup the load refuses would leave a hosts file no save could read.
+  auto groups = storage::parse_hosts_bytes(accepted->native(), *content);
+  if (!groups) return std::unexpected(std::move(groups.error()));
   // The new list will replace the manifest: one that cannot be read would take every group with it.
   if (auto readable = storage::check_manifest_readable(paths); !readable) return std::unexpected(readable.error());
   if (auto loaded = lock_loaded_groups(state); !loaded) return std::unexpected(std::move(loaded.error()));
@@ -94,8 +97,6 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
 
   // A failure from here on leaves the record open: the next start-up load
   // brings the hosts file in line with whatever the store then holds.
-  auto groups = storage::load_hosts_file(std::nullopt, paths.system_hosts_path);
-  if (!groups) return std::unexpected(std::move(groups.error()));
   if (auto stored = store_rebuilt_list(paths, *groups); !stored) return std::unexpected(std::move(stored.error()));
   if (mark) (void)mark->settle(*content);
   *state.groups().lock() = model::copy_groups(*groups);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -25,6 +26,12 @@ class Backups : public HostsFileCommands {
   void set_modified(const fs::path& path, std::int64_t unix_seconds) {
     const struct timespec times[2] = {{unix_seconds, 0}, {unix_seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  // Every file of a folder with its bytes.
+  static std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : fs::directory_iterator(folder)) all[entry.path().filename()] = read_bytes(entry.path());
+    return all;
   }
   static std::vector<std::string> listed_names(const json& list) {
     std::vector<std::string> all;
@@ -237,6 +244,33 @@ TEST_F(Backups, RestoringReplacesTheSystemHostsFileAndTheGroupList) {
   EXPECT_EQ(read_bytes(data_dir() / "System.hosts"), "1.1.1.1 one\n# 2.2.2.2 two");
   EXPECT_EQ(app.state()->config().copy().active_group_id, dev.id);  // the next start picks a new one
   EXPECT_EQ(dns.runs(), std::vector<std::string>{"flush-caches"});
+}
+
+// Checked before anything is written: a backup that cannot be loaded would
+// leave a hosts file that no later save, activation or start could read.
+TEST_F(Backups, ABackupThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
+  const auto dev = group("Dev", {{"10.0.0.1", "dev", ""}});
+  const std::string entry_id = load({dev}, dev.id)[0]["entries"][0]["id"];
+  ok("write_hosts_file");
+  const std::string hosts_before = read_bytes(system_hosts());
+  const std::string memory_before = memory();
+  const auto data_before = folder_bytes(data_dir());
+  const auto flushes_before = dns.runs();
+  make_backup_file("hosts_1.bak", "127.0.0.1 a\n\xff\xfe binary\n");
+  const std::string backup = (backups() / "hosts_1.bak").string();
+
+  EXPECT_EQ(error("restore_backup", {{"backupPath", backup}}),
+            "Failed to read hosts file: " + backup + ": stream did not contain valid UTF-8");
+  EXPECT_EQ(read_bytes(system_hosts()), hosts_before);
+  EXPECT_EQ(memory(), memory_before);
+  EXPECT_EQ(folder_bytes(data_dir()), data_before);
+  EXPECT_EQ(dns.runs(), flushes_before);
+
+  ok("toggle_entry", {{"groupId", dev.id}, {"entryId", entry_id}, {"enabled", false}});
+  ok("write_hosts_file");
+  EXPECT_NE(read_bytes(system_hosts()), hosts_before);
+  TestApp restarted(dir.path());
+  EXPECT_EQ(entry_texts(restarted.ok("read_hosts_file")[0]), std::vector<std::string>{"10.0.0.1 dev off"});
 }
 
 TEST_F(Backups, RestoringAnEmptyBackupLeavesNoGroups) {
