@@ -1,4 +1,5 @@
 #include <libsoup/soup.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -96,22 +97,25 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   static_cast<Window*>(data)->parts().reply_channel_ready = false;
 }
 
-// The reply channel's extension, beside the executable; without it every reply is a script-message reply.
-std::string web_extensions_dir() {
+// The reply channel's module, in the extensions folder beside the executable.
+std::string reply_channel_module() {
   const std::unique_ptr<char, decltype(&g_free)> executable(g_file_read_link("/proc/self/exe", nullptr), &g_free);
   if (!executable) return {};
   const std::unique_ptr<char, decltype(&g_free)> dir(g_path_get_dirname(executable.get()), &g_free);
-  const std::unique_ptr<char, decltype(&g_free)> extensions(g_build_filename(dir.get(), web_extensions_folder, nullptr),
-                                                            &g_free);
-  return extensions.get();
+  const std::unique_ptr<char, decltype(&g_free)> module(
+      g_build_filename(dir.get(), web_extensions_folder, PELKO_REPLY_CHANNEL_MODULE, nullptr), &g_free);
+  return module.get();
 }
 
 // One context per application, so that its scheme handler answers from that application's assets.
+// Without a module that is safe to load, every reply is a script-message reply.
 WebKitWebContext* web_context_of(AppCore& core) {
   if (!core.web_context) {
     WebKitWebContext* context = webkit_web_context_new();
-    const std::string extensions = web_extensions_dir();
-    if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+    if (auto folder = ExtensionFolder::with_copy_of(reply_channel_module(), ::getuid(), g_get_tmp_dir())) {
+      core.extension_folder.emplace(std::move(*folder));
+      webkit_web_context_set_web_extensions_directory(context, core.extension_folder->path().c_str());
+    }
     webkit_web_context_register_uri_scheme(context, app_scheme, serve_request, &core, nullptr);
     core.web_context = std::shared_ptr<void>(context, g_object_unref);
   }

@@ -72,18 +72,6 @@ constexpr std::uint8_t handled_ack = 1;
 
 }  // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-UniqueFd::~UniqueFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 InstanceFiles instance_files(std::string_view private_folder) {
   const std::string folder(private_folder);
   return InstanceFiles{folder + "/instance.lock", folder + "/instance.sock"};

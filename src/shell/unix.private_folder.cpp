@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/handover_socket.hpp"
 #include "shell/private_folder.hpp"
+#include "shell/unique_fd.hpp"
 
 namespace pelko::shell {
 

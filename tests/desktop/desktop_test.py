@@ -28,6 +28,7 @@ SECOND_SCREEN = (1024, 768)
 FAKE_HOSTS = "127.0.0.1 localhost\n10.9.8.7 desktop-test.invalid\n"
 OUTER_NAMESPACE = "PELKO_DESKTOP_TEST_OUTER_MNT_NS"
 TRAY_MENU = ["显示窗口 / Show", "刷新 DNS / Flush DNS", "退出 / Exit"]
+REPLY_CHANNEL = "libpelko-hosts-reply-channel.so"
 SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 
@@ -169,6 +170,9 @@ class Desktop:
     def tray_folders(self):
         return glob.glob(os.path.join(self.tmp, "pelko-tray-*"))
 
+    def extension_folders(self):
+        return glob.glob(os.path.join(self.tmp, "pelko-web-extension-*"))
+
     def finish_programs(self):
         """Ends every program still running as the session would, and checks how each went."""
         for process, log in self.programs:
@@ -183,6 +187,7 @@ class Desktop:
             text = self.log(process)
             check(not any(report in text for report in SANITIZER_REPORTS), f"{log} has a sanitizer report:\n{text}")
         check(not self.tray_folders(), f"tray icon folders left behind: {self.tray_folders()}")
+        check(not self.extension_folders(), f"web extension folders left behind: {self.extension_folders()}")
 
     def close(self):
         for process in reversed(self.processes):
@@ -559,6 +564,18 @@ def descendants(pid):
     return found
 
 
+def loaded_by_web_process(program, module):
+    """Whether a process below the program has the module mapped."""
+    def maps(pid):
+        try:
+            with open(f"/proc/{pid}/maps") as mapped:
+                return module in mapped.read()
+        except OSError:
+            return False
+
+    return any(maps(pid) for pid in descendants(program.pid))
+
+
 def scenario_large_reply(desktop, args):
     """A blocklist-sized group reaches the page through the web process's reply channel."""
     entries = 30000
@@ -571,15 +588,32 @@ def scenario_large_reply(desktop, args):
     counted = re.compile(rf"\bBlocklist\s+{entries}\s.*{entries} / {entries} 条记录已启用", re.S)
     wait_for("the group and its count in the page's text", lambda: counted.search(copy_page_text(window)), timeout=20)
 
-    def maps_channel(pid):
-        try:
-            with open(f"/proc/{pid}/maps") as maps:
-                return "libpelko-hosts-reply-channel.so" in maps.read()
-        except OSError:
-            return False
-
-    check(any(maps_channel(pid) for pid in descendants(program.pid)), "no web process has the reply channel loaded")
+    check(loaded_by_web_process(program, REPLY_CHANNEL), "no web process has the reply channel loaded")
     print("large reply: 30,000 entries shown, through the web process's reply channel")
+
+
+def scenario_planted_extension(desktop, args):
+    """Only the program's own web-process module is loaded, and only when no one else may change
+    it; without it the page still starts."""
+    desktop.install(args[0])
+    extensions = os.path.join(desktop.app_dir, "web-extensions")
+    own = os.path.join(extensions, REPLY_CHANNEL)
+    shutil.copy2(own, os.path.join(extensions, "libplanted.so"))
+    program = desktop.launch()
+    main_window()
+    wait_started(desktop)
+    check(loaded_by_web_process(program, REPLY_CHANNEL), "the program's own module was not loaded")
+    check(not loaded_by_web_process(program, "libplanted.so"), "the planted module was loaded")
+    desktop.finish_programs()
+    wait_for("the window to go", lambda: not windows_titled())
+
+    os.chmod(own, 0o775)
+    program = desktop.launch()
+    main_window()
+    wait_started(desktop)
+    check(not loaded_by_web_process(program, REPLY_CHANNEL), "a group-writable module was loaded")
+    check(program.poll() is None, "the program ended")
+    print("planted extension: only the own module, only when safe; the page starts without it")
 
 
 def scenario_hung_first_instance(desktop, args):
@@ -715,6 +749,7 @@ SCENARIOS = {
     "entry_table": scenario_entry_table,
     "large_reply": scenario_large_reply,
     "hung_first_instance": scenario_hung_first_instance,
+    "planted_extension": scenario_planted_extension,
     "another_user_first": scenario_another_user_first,
     "ends_on_signal": scenario_ends_on_signal,
     "second_screen": scenario_second_screen,

@@ -14,6 +14,7 @@
 #include "shell/builder.hpp"
 #include "shell/command_call.hpp"
 #include "shell/context.hpp"
+#include "shell/extension_folder.hpp"
 
 struct _GMainLoop;
 
@@ -44,6 +45,7 @@ struct AppCore {
   std::vector<WindowEventHandler> window_listeners;
   CommandHandler invoke_handler;
 
+  std::optional<ExtensionFolder> extension_folder;  // outlives the engine context that loads from it
   std::shared_ptr<void> web_context;  // the web views' shared engine context
   std::vector<std::unique_ptr<Window>> windows;
   std::vector<std::unique_ptr<TrayIcon>> trays;
