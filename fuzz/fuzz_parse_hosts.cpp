@@ -1,7 +1,8 @@
 // Any text parses; group names and entry texts are trimmed and hold no line
-// feed; ip and hostname are single words without "#", the ip one that passes
-// the address rule. Such entries are exactly what the line form carries, so
-// rendering and parsing them again gives back the same entries.
+// feed; ip is a single word and hostname words one blank apart, neither with
+// "#", the ip one that passes the address rule. Such entries are exactly what
+// the line form carries, so rendering and parsing them again gives back the
+// same entries.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -41,13 +42,22 @@ bool is_single_word(std::string_view text) {
   return !text.empty();
 }
 
+// Words parted by single blanks, no other white space.
+bool is_single_spaced(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!starts_with_space(text.substr(i))) continue;
+    if (text[i] != ' ' || i == 0 || i + 1 == text.size() || starts_with_space(text.substr(i + 1))) return false;
+  }
+  return !text.empty();
+}
+
 bool is_trimmed(std::string_view text) { return !starts_with_space(text) && !ends_with_space(text); }
 
 void check_entry(const HostEntry& entry) {
   for (std::string_view text : {entry.ip(), entry.hostname(), entry.comment()}) {
     if (!is_trimmed(text) || text.find('\n') != std::string_view::npos) std::abort();
   }
-  if (!is_single_word(entry.ip()) || !is_single_word(entry.hostname())) std::abort();
+  if (!is_single_word(entry.ip()) || !is_single_spaced(entry.hostname())) std::abort();
   if (entry.ip().find('#') != std::string_view::npos || entry.hostname().find('#') != std::string_view::npos) {
     std::abort();
   }

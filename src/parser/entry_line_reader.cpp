@@ -19,9 +19,30 @@ std::string_view take_word(std::string_view& text) {
   return word;
 }
 
+// Whether the words of trimmed `text` stand one blank apart, as a written line has them.
+bool single_spaced(std::string_view text) {
+  for (std::size_t gap = find_space(text); gap < text.size();) {
+    const std::string_view after = text.substr(gap + 1);
+    if (text[gap] != ' ' || space_at_front(after) != 0) return false;
+    gap += 1 + find_space(after);
+  }
+  return true;
+}
+
+// The words of trimmed, non-empty `text` one blank apart: `text` itself in the usual case.
+std::string_view join_words(std::string_view text, std::string& joined) {
+  if (single_spaced(text)) return text;
+  joined.clear();
+  while (!text.empty()) {
+    if (!joined.empty()) joined += ' ';
+    joined += take_word(text);
+  }
+  return joined;
+}
+
 }  // namespace
 
-std::optional<EntryFields> read_entry_line(std::string_view line) {
+std::optional<EntryFields> read_entry_line(std::string_view line, std::string& joined) {
   const bool enabled = line.front() != '#';
   if (!enabled) {
     line = trim_spaces(line.substr(1));
@@ -38,8 +59,9 @@ std::optional<EntryFields> read_entry_line(std::string_view line) {
 
   const std::string_view ip = take_word(data);
   if (!looks_like_address(ip) || data.empty()) return std::nullopt;
-  const std::string_view hostname = take_word(data);
-  return EntryFields{ip, hostname, comment, enabled};
+  // "127.0.1.1 myhost.example.org myhost": every name after the address stays, so that
+  // writing the entry back keeps the line.
+  return EntryFields{ip, join_words(data, joined), comment, enabled};
 }
 
 }  // namespace pelko::parser::detail

@@ -106,6 +106,7 @@ class GroupAssembler {
 
 model::HostsResult<std::vector<HostGroup>> parse_hosts(std::string_view text) {
   GroupAssembler groups(count_lines(text));
+  std::string joined_names;
   for_each_line(text, [&](std::string_view raw_line) {
     const std::string_view line = detail::trim_spaces(raw_line);
     if (line.empty()) return;
@@ -119,7 +120,7 @@ model::HostsResult<std::vector<HostGroup>> parse_hosts(std::string_view text) {
         return;
       }
     }
-    if (const auto fields = detail::read_entry_line(line)) groups.add_entry(*fields);
+    if (const auto fields = detail::read_entry_line(line, joined_names)) groups.add_entry(*fields);
   });
   return std::move(groups).finish();
 }

@@ -40,13 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"empty text", "", ""},
         ParseCase{"blank lines only", "\n  \n\t\r\n\n", ""},
         ParseCase{"comments only", "# a comment\n#\n# Note\n", ""},
-        ParseCase{"third word dropped, comment trimmed", "127.0.0.1 localhost loopback # main ",
-                  "[System] on 127.0.0.1|localhost|main"},
+        ParseCase{"comment trimmed", "127.0.0.1 localhost # main ", "[System] on 127.0.0.1|localhost|main"},
         ParseCase{"switched-off lines", "#127.0.0.1 foo\n   # 127.0.0.1 foo\n",
                   "[System] off 127.0.0.1|foo|; off 127.0.0.1|foo|"},
         ParseCase{"second hash starts an empty data part", "## 127.0.0.1 foo", ""},
         ParseCase{"comment words that are no address", "# This is a comment", ""},
-        ParseCase{"a colon in the first word", "# Note: see below", "[System] off Note:|see|"},
+        ParseCase{"a colon in the first word", "# Note: see below", "[System] off Note:|see below|"},
         ParseCase{"IPv6 addresses", "::1 localhost\nfe80::1%lo0 myhost",
                   "[System] on ::1|localhost|; on fe80::1%lo0|myhost|"},
         ParseCase{"first word no address, or no second word", "localhost 127.0.0.1\n10.0.0.1\n10.0.0.2 # c", ""},
@@ -57,6 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "[System] on 0.0.0.0|ads.example|blocked"},
         ParseCase{"last line without line feed", "1.1.1.1 a\n2.2.2.2 b", "[System] on 1.1.1.1|a|; on 2.2.2.2|b|"},
         ParseCase{"rendered header with a colon", "# [a:b c]", "[System] off [a:b|c]|"}));
+
+// Every word after the address is a name of it; they are kept as one text, one blank apart.
+INSTANTIATE_TEST_SUITE_P(
+    SeveralNames, ParseHostsCases,
+    ::testing::Values(
+        ParseCase{"two names", "127.0.1.1 myhost.example.org myhost",
+                  "[System] on 127.0.1.1|myhost.example.org myhost|"},
+        ParseCase{"three names after a run of blanks", "::1     localhost ip6-localhost ip6-loopback",
+                  "[System] on ::1|localhost ip6-localhost ip6-loopback|"},
+        ParseCase{"tab-separated names", "127.0.1.1\tmyhost.example.org\t\tmyhost\t",
+                  "[System] on 127.0.1.1|myhost.example.org myhost|"},
+        ParseCase{"a switched-off line with several names", "#\t10.0.0.2  a.test \t b.test c.test",
+                  "[System] off 10.0.0.2|a.test b.test c.test|"},
+        ParseCase{"a comment after several names", "127.0.0.1 localhost loopback # main ",
+                  "[System] on 127.0.0.1|localhost loopback|main"},
+        ParseCase{"a hash inside the second name starts the comment", "1.2.3.4 a b#c d",
+                  "[System] on 1.2.3.4|a b|c d"},
+        ParseCase{"names in a block", "# @group A\n10.0.0.1 a b\n# 10.0.0.2 c  d # off\n# @end",
+                  "[A] on 10.0.0.1|a b|; off 10.0.0.2|c d|off"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, ParseHostsCases,
@@ -86,20 +104,20 @@ INSTANTIATE_TEST_SUITE_P(
     UnicodeText, ParseHostsCases,
     ::testing::Values(
         ParseCase{"ideographic and no-break spaces between words",
-                  "1.1.1.1\u3000host\u00A0extra #\u2003note\u3000", "[System] on 1.1.1.1|host|note"},
+                  "1.1.1.1\u3000host\u00A0extra #\u2003note\u3000", "[System] on 1.1.1.1|host extra|note"},
         ParseCase{"next line and line separator around a line", "\u0085\u20281.1.1.1 a\u2028",
                   "[System] on 1.1.1.1|a|"},
         ParseCase{"Unicode spaces in markers", "\u3000#\u00A0@group\u3000\u2003 Wide \u3000\n1.1.1.1 a\n#\u0085@end\u2028",
                   "[Wide] on 1.1.1.1|a|"},
         ParseCase{"characters that are not white space stay in words",
-                  "1.1.1.1 a\u200Bb c\n1.1.1.2 h\u00F4st\uFEFF", "[System] on 1.1.1.1|a\u200Bb|; on 1.1.1.2|h\u00F4st\uFEFF|"},
+                  "1.1.1.1 a\u200Bb c\n1.1.1.2 h\u00F4st\uFEFF", "[System] on 1.1.1.1|a\u200Bb c|; on 1.1.1.2|h\u00F4st\uFEFF|"},
         ParseCase{"a byte-order mark stays part of the first line", "\uFEFF127.0.0.1 a\n10.0.0.1 b",
                   "[System] on 10.0.0.1|b|"},
         ParseCase{"a byte-order mark before a marker", "\uFEFF# @group A\n1.1.1.1 a", "[System] on 1.1.1.1|a|"},
         ParseCase{"an overlong space is no white space", "1.1.1.1 a\xc0\xa0" "b\xc0\xa0 # \xc0\xa0" "c\xc0\xa0",
                   "[System] on 1.1.1.1|a\xc0\xa0" "b\xc0\xa0|\xc0\xa0" "c\xc0\xa0"},
         ParseCase{"malformed UTF-8 is kept as it is", "1.1.1.1 \xff\xfe\n2.2.2.2 b\xe2\x80\n3.3.3.3 \xe3\x80 c",
-                  "[System] on 1.1.1.1|\xff\xfe|; on 2.2.2.2|b\xe2\x80|; on 3.3.3.3|\xe3\x80|"}));
+                  "[System] on 1.1.1.1|\xff\xfe|; on 2.2.2.2|b\xe2\x80|; on 3.3.3.3|\xe3\x80 c|"}));
 
 TEST(ParseHosts, CarriageReturnLineEndsReadLikeLineFeeds) {
   const std::vector<std::string> texts = {

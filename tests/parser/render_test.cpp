@@ -101,10 +101,16 @@ TEST(RenderEntries, ParsesBackToTheSameEntriesWithFreshIds) {
       HostEntry::create("10.0.0.2", "c", "switched off # twice", false),
       HostEntry::create("fe80::1%lo0", "h\u00F4st.example", "\u3000inner\u00A0space", true),
       HostEntry::create("::1", "x", "", false),
+      HostEntry::create("127.0.1.1", "myhost.example.org myhost", "", true),
+      HostEntry::create("::1", "localhost\tip6-localhost  ip6-loopback\u3000", "v6", false),
   };
-  // Texts come back trimmed; everything else as written.
-  const std::vector<std::string> expected = {"on 0.0.0.0|ads.example|", "off 10.0.0.2|c|switched off # twice",
-                                             "on fe80::1%lo0|h\u00F4st.example|inner\u00A0space", "off ::1|x|"};
+  // Texts come back trimmed, names one blank apart; everything else as written.
+  const std::vector<std::string> expected = {"on 0.0.0.0|ads.example|",
+                                             "off 10.0.0.2|c|switched off # twice",
+                                             "on fe80::1%lo0|h\u00F4st.example|inner\u00A0space",
+                                             "off ::1|x|",
+                                             "on 127.0.1.1|myhost.example.org myhost|",
+                                             "off ::1|localhost ip6-localhost ip6-loopback|v6"};
   auto groups = parse_hosts(render_entries(entries));
   ASSERT_TRUE(groups.has_value());
   const auto read = flatten_entries(std::move(*groups));

@@ -30,6 +30,9 @@ describe('hostsLanguage', () => {
     ['a "#" line is one comment throughout', '# 10.0.0.1 example.com', [['# 10.0.0.1 example.com', 'comment']]],
     ['a comment right after a name', 'a.test#note', [['a.test', 'string'], ['#note', 'comment']]],
     ['indented IPv6 loopback', '   ::1 localhost', [['::1', 'keyword'], ['localhost', 'string']]],
+    ['several names of one address', '::1     localhost ip6-localhost ip6-loopback', [
+      ['::1', 'keyword'], ['localhost', 'string'], ['ip6-localhost', 'string'], ['ip6-loopback', 'string'],
+    ]],
     ['tab-indented address', '\t10.0.0.1 a', [['10.0.0.1', 'keyword'], ['a', 'string']]],
     ['an address further on a line that starts with a name', 'example.com 10.0.0.1', [
       ['example.com', 'string'], ['10.0.0.1', 'string'],
