@@ -14,12 +14,25 @@ using model::HostEntry;
 using model::HostGroup;
 using model::HostsResult;
 
-HostsResult<void> validate_entry_texts(const std::string& ip, const std::string& hostname, const std::string& comment) {
-  if (auto valid = validate_ip(ip); !valid) return valid;
-  if (auto valid = validate_line_text("IP address", ip); !valid) return valid;
-  if (auto valid = validate_hostname(hostname); !valid) return valid;
-  if (auto valid = validate_line_text("Hostname", hostname); !valid) return valid;
-  return validate_line_text("Comment", comment);
+// A text equal to the stored entry's is not checked again: an entry read from a file
+// may hold what typing would be refused (a zone index, a name past 253 bytes), and
+// its other texts must stay editable.
+HostsResult<void> validate_entry_texts(const std::string& ip, const std::string& hostname, const std::string& comment,
+                                       const HostEntry* stored = nullptr) {
+  if (stored == nullptr || stored->ip() != ip) {
+    if (auto valid = validate_ip(ip); !valid) return valid;
+    if (auto valid = validate_line_text("IP address", ip); !valid) return valid;
+  }
+  if (stored == nullptr || stored->hostname() != hostname) {
+    if (auto valid = validate_hostname(hostname); !valid) return valid;
+    if (auto valid = validate_line_text("Hostname", hostname); !valid) return valid;
+  }
+  if (stored == nullptr || stored->comment() != comment) return validate_line_text("Comment", comment);
+  return {};
+}
+
+bool is_lookup_failure(const model::HostsError& error) {
+  return error.kind() == model::HostsError::Kind::GroupNotFound || error.kind() == model::HostsError::Kind::EntryNotFound;
 }
 
 // The positions of the group's entries in the new order: the named ones first,
@@ -59,13 +72,20 @@ HostsResult<HostEntry> add_entry(AppState& state, const std::string& group_id, c
 
 HostsResult<HostEntry> update_entry(AppState& state, const std::string& group_id, const std::string& entry_id,
                                     const std::string& ip, const std::string& hostname, const std::string& comment) {
-  if (auto valid = validate_entry_texts(ip, hostname, comment); !valid) return std::unexpected(std::move(valid.error()));
-  return edit_group(state, group_id, [&](HostGroup& group) -> HostsResult<HostEntry> {
+  auto updated = edit_group(state, group_id, [&](HostGroup& group) -> HostsResult<HostEntry> {
     auto entry = find_entry(group, entry_id);
     if (!entry) return std::unexpected(std::move(entry.error()));
+    if (auto valid = validate_entry_texts(ip, hostname, comment, *entry); !valid) {
+      return std::unexpected(std::move(valid.error()));
+    }
     (*entry)->set_texts(ip, hostname, comment);
     return **entry;
   });
+  // With no stored entry to compare with, bad texts are reported before a missing id, as add_entry does.
+  if (!updated && is_lookup_failure(updated.error())) {
+    if (auto valid = validate_entry_texts(ip, hostname, comment); !valid) return std::unexpected(std::move(valid.error()));
+  }
+  return updated;
 }
 
 HostsResult<void> delete_entry(AppState& state, const std::string& group_id, const std::string& entry_id) {

@@ -17,7 +17,8 @@ namespace pelko::commands::hosts {
 model::HostsResult<model::HostEntry> add_entry(AppState& state, const std::string& group_id, const std::string& ip,
                                                const std::string& hostname, const std::string& comment);
 
-// New texts for an entry, checked as in add_entry; its id and switch stay.
+// New texts for an entry, checked as in add_entry where they differ from the stored
+// ones, so that texts read from a file stay as they are; its id and switch stay.
 model::HostsResult<model::HostEntry> update_entry(AppState& state, const std::string& group_id,
                                                   const std::string& entry_id, const std::string& ip,
                                                   const std::string& hostname, const std::string& comment);

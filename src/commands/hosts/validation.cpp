@@ -1,5 +1,6 @@
 #include "commands/hosts/validation.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 
@@ -77,6 +78,23 @@ bool is_ipv6(std::string_view text) {
   return before && after && *before + *after < all_groups;
 }
 
+// Byte length of the longest run of characters without white space: a line may give
+// its address several names, each of which must fit.
+std::size_t longest_name(std::string_view text) {
+  std::size_t longest = 0;
+  std::size_t current = 0;
+  while (!text.empty()) {
+    if (const std::size_t space = platform::leading_space_length(text); space != 0) {
+      current = 0;
+      text.remove_prefix(space);
+      continue;
+    }
+    longest = std::max(longest, ++current);
+    text.remove_prefix(1);
+  }
+  return longest;
+}
+
 // The C0 controls but the tab, DEL, the C1 controls (U+0080..U+009F, NEL
 // among them) and the Unicode line and paragraph separators U+2028, U+2029.
 bool holds_line_breaking_control(std::string_view text) {
@@ -107,7 +125,13 @@ model::HostsResult<void> validate_ip(std::string_view text) {
 model::HostsResult<void> validate_hostname(std::string_view text) {
   const std::string_view hostname = platform::trim(text);
   if (hostname.empty()) return std::unexpected(model::HostsError::invalid_input("Hostname cannot be empty"));
-  if (hostname.size() > max_hostname_bytes) return std::unexpected(model::HostsError::invalid_input("Hostname too long"));
+  if (longest_name(hostname) > max_hostname_bytes) {
+    return std::unexpected(model::HostsError::invalid_input("Hostname too long"));
+  }
+  // Written out, a "#" would start the comment and cut the name short at the next read.
+  if (hostname.find('#') != std::string_view::npos) {
+    return std::unexpected(model::HostsError::invalid_input("Hostname cannot contain \"#\""));
+  }
   return {};
 }
 

@@ -13,7 +13,8 @@ namespace pelko::commands::hosts {
 // empty", "Invalid IP address: {trimmed text}".
 model::HostsResult<void> validate_ip(std::string_view text);
 
-// Any text of 1 to 253 bytes. Errors: "Hostname cannot be empty", "Hostname too long".
+// One or more names, parted by white space, of at most 253 bytes each and without
+// "#". Errors: "Hostname cannot be empty", "Hostname too long", "Hostname cannot contain "#"".
 model::HostsResult<void> validate_hostname(std::string_view text);
 
 // A text that is written into one line of the hosts file or of a group file

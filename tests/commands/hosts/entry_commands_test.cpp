@@ -121,6 +121,8 @@ TEST_F(EntryCommands, ValidationComesBeforeAnyLookUp) {
       {"add_entry", with(good, {{"groupId", "nope"}, {"ip", " "}, {"hostname", ""}}),
        "Invalid input: IP address cannot be empty"},
       {"add_entry", with(good, {{"groupId", group_id}, {"hostname", " \u3000"}}), "Invalid input: Hostname cannot be empty"},
+      {"add_entry", with(good, {{"groupId", group_id}, {"hostname", "a#b.test"}}),
+       "Invalid input: Hostname cannot contain \"#\""},
       {"add_entry", with(good, {{"groupId", "nope"}}), "Group not found: nope"},
       {"update_entry", with(good, {{"groupId", "nope"}, {"entryId", "nope"}, {"ip", "[::1]"}}),
        "Invalid input: Invalid IP address: [::1]"},
@@ -135,6 +137,47 @@ TEST_F(EntryCommands, ValidationComesBeforeAnyLookUp) {
     EXPECT_EQ(hostnames(), (std::vector<std::string>{"a", "b", "c"}));
   }
   EXPECT_EQ(group_file(), before);
+}
+
+// Texts read from a file need not pass the checks of typed ones (a zone index, a name
+// longer than 253 bytes): the row keeps them while its other fields are edited.
+TEST_F(EntryCommands, UpdateChecksOnlyTheTextsItChanges) {
+  const std::string long_name(254, 'n');
+  const json read = import("fe80::1%lo0 " + long_name + " # old", "Read");
+  const std::string read_id = read["id"];
+  const std::string entry_id = read["entries"][0]["id"];
+  const auto update = [&](const std::string& ip, const std::string& hostname, const std::string& comment) {
+    return json{{"groupId", read_id}, {"entryId", entry_id}, {"ip", ip}, {"hostname", hostname}, {"comment", comment}};
+  };
+  const auto stored_line = [&] { return read_bytes(data_dir() / "Read.hosts"); };
+
+  EXPECT_EQ(ok("update_entry", update("fe80::1%lo0", long_name, "new"))["comment"], "new");
+  EXPECT_EQ(stored_line(), "fe80::1%lo0 " + long_name + " # new");
+
+  struct Refused {
+    json args;
+    std::string error;
+  };
+  const Refused refused[] = {
+      {update("fe80::2%lo0", long_name, "new"), "Invalid input: Invalid IP address: fe80::2%lo0"},
+      {update("fe80::1%lo0", long_name + "n", "new"), "Invalid input: Hostname too long"},
+      {update("fe80::1%lo0", "a#b.test", "new"), "Invalid input: Hostname cannot contain \"#\""},
+      {update("fe80::1%lo0", long_name, "a\nb"), "Invalid input: Comment cannot contain line breaks or control characters"},
+  };
+  for (const auto& test : refused) {
+    EXPECT_EQ(error("update_entry", test.args), test.error);
+    EXPECT_EQ(stored_line(), "fe80::1%lo0 " + long_name + " # new");
+  }
+
+  EXPECT_EQ(ok("update_entry", update("10.0.0.1", long_name, "new"))["ip"], "10.0.0.1");
+  EXPECT_EQ(stored_line(), "10.0.0.1 " + long_name + " # new");
+
+  // A comment read with a control character in it stays while the host name changes.
+  const json odd = import("10.0.0.2 h # a\x7f" "b", "Odd");
+  const json renamed = ok("update_entry", {{"groupId", odd["id"]}, {"entryId", odd["entries"][0]["id"]},
+                                           {"ip", "10.0.0.2"}, {"hostname", "renamed"}, {"comment", "a\x7f" "b"}});
+  EXPECT_EQ(renamed["hostname"], "renamed");
+  EXPECT_EQ(read_bytes(data_dir() / "Odd.hosts"), "10.0.0.2 renamed # a\x7f" "b");
 }
 
 }  // namespace

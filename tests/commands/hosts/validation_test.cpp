@@ -37,7 +37,7 @@ TEST(ValidateIp, EmptyAfterTrimming) {
   }
 }
 
-TEST(ValidateHostname, CountsUtf8BytesOfTheTrimmedText) {
+TEST(ValidateHostname, CountsUtf8BytesOfEachNameOfTheTrimmedText) {
   struct Case {
     std::string hostname;
     std::string expected;
@@ -54,6 +54,17 @@ TEST(ValidateHostname, CountsUtf8BytesOfTheTrimmedText) {
       {two_byte_127.substr(2) + "a", "ok"},  // 126 two-byte characters and one byte: 253 bytes
       {"", "Invalid input: Hostname cannot be empty"},
       {" \t\u00a0", "Invalid input: Hostname cannot be empty"},
+      // A line may give one address several names: the limit is each name's.
+      {"myhost.example.org myhost", "ok"},
+      {std::string(253, 'a') + " " + std::string(253, 'b') + "\t" + std::string(253, 'c'), "ok"},
+      {std::string(253, 'a') + "\u3000" + two_byte_127.substr(2) + "b", "ok"},
+      {"short " + std::string(254, 'a'), "Invalid input: Hostname too long"},
+      {std::string(254, 'a') + " short", "Invalid input: Hostname too long"},
+      {"a\u00a0" + two_byte_127 + "\u2003b", "Invalid input: Hostname too long"},
+      // A "#" would start the comment when the line is read back.
+      {"a#b.test", "Invalid input: Hostname cannot contain \"#\""},
+      {"#a", "Invalid input: Hostname cannot contain \"#\""},
+      {"a b#", "Invalid input: Hostname cannot contain \"#\""},
   };
   for (const auto& test : cases) EXPECT_EQ(outcome(validate_hostname(test.hostname)), test.expected) << test.hostname;
 }
