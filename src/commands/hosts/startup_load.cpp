@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/hosts/active_group.hpp"
+#include "commands/hosts/adopted_entries.hpp"
 #include "commands/hosts/hosts_write.hpp"
 #include "commands/hosts/lookup.hpp"
 #include "commands/hosts/rebuilt_list.hpp"
@@ -65,7 +66,8 @@ std::optional<storage::HostsWriteRecord> record_of(const storage::AppPaths& path
 
 // When someone else changed the hosts file since this program last wrote or
 // read it, and its switched-on lines differ from the active group's, the
-// file's entries (switched-off ones too) become the group's. Without a record
+// file's entries (switched-off ones too) become the group's, followed by the
+// group's switched-off entries that the file does not hold. Without a record
 // of this path every difference counts. A file that cannot be read or parsed,
 // one this program left as it is, and one whose write a crash cut short (the
 // caller re-applies it) leave the group as it is.
@@ -80,7 +82,7 @@ HostsResult<void> reconcile_with_hosts_file(const storage::AppPaths& paths, cons
   if (!parsed) return {};
   auto file_entries = parser::flatten_entries(std::move(*parsed));
   if (!parser::same_enabled_text(file_entries, active.entries)) {
-    active.entries = std::move(file_entries);
+    active.entries = adopted_entries(std::move(file_entries), std::move(active.entries));
     active.updated_at = model::Timestamp::now();
     if (auto written = storage::write_group_file(paths, active); !written) return written;
     if (auto saved = storage::save_manifest(paths, working); !saved) return saved;

@@ -50,6 +50,36 @@ TEST_F(StartupLoad, FirstStartSeedsTheStoreFromTheHostsFile) {
   }
 }
 
+// Debian's own file gives an address several names; the first save must write every one back.
+TEST_F(StartupLoad, DebiansDefaultHostsFileKeepsEveryNameThroughSeedWriteAndReread) {
+  write_bytes(system_hosts(),
+              "127.0.0.1\tlocalhost\n"
+              "127.0.1.1\tmyhost.example.org\tmyhost\n"
+              "\n"
+              "# The following lines are desirable for IPv6 capable hosts\n"
+              "::1     localhost ip6-localhost ip6-loopback\n"
+              "ff02::1 ip6-allnodes\n"
+              "ff02::2 ip6-allrouters\n");
+  const Lines entries = {"127.0.0.1 localhost on", "127.0.1.1 myhost.example.org myhost on",
+                         "::1 localhost ip6-localhost ip6-loopback on", "ff02::1 ip6-allnodes on",
+                         "ff02::2 ip6-allrouters on"};
+  EXPECT_EQ(entry_texts(ok("read_hosts_file")[0]), entries);
+
+  ok("write_hosts_file");
+  const std::string written = read_bytes(system_hosts());
+  EXPECT_EQ(written, std::string(parser::managed_banner) +
+                         "\n\n# [System]\n127.0.0.1 localhost\n127.0.1.1 myhost.example.org myhost\n"
+                         "::1 localhost ip6-localhost ip6-loopback\nff02::1 ip6-allnodes\nff02::2 ip6-allrouters\n");
+
+  // Read back as an outside edit would be: the file's lines against the group's.
+  std::filesystem::remove(data_dir() / "hosts-write.json");
+  const std::string manifest_before = manifest_text();
+  TestApp restarted(dir.path());
+  restarted.state()->config().lock()->active_group_id = app.state()->config().copy().active_group_id;
+  EXPECT_EQ(entry_texts(restarted.ok("read_hosts_file")[0]), entries);
+  EXPECT_EQ(manifest_text(), manifest_before);  // nothing taken over
+}
+
 TEST_F(StartupLoad, WithoutUsableHostsLinesTheStoreHoldsAnEmptySystemGroup) {
   struct Case {
     std::string label;
@@ -118,12 +148,42 @@ TEST_F(StartupLoad, TheActiveGroupTakesOverHostLinesChangedOutsideTheProgram) {
   {  // a line added by hand
     write_bytes(system_hosts(), applied + "1.1.1.1 x\n");
     const json groups = ok("read_hosts_file");
-    EXPECT_EQ(entry_texts(groups[0]), (Lines{"127.0.0.1 a on", "1.1.1.1 x on"}));
+    EXPECT_EQ(entry_texts(groups[0]), (Lines{"127.0.0.1 a on", "1.1.1.1 x on", "10.0.0.2 c off"}));
     EXPECT_NE(groups[0]["updatedAt"], "1970-01-01T00:00:00Z");
     EXPECT_EQ(entry_texts(groups[1]), Lines{"10.9.9.9 z on"});
-    EXPECT_EQ(read_bytes(data_dir() / "Dev.hosts"), "127.0.0.1 a\n1.1.1.1 x");
+    EXPECT_EQ(read_bytes(data_dir() / "Dev.hosts"), "127.0.0.1 a\n1.1.1.1 x\n# 10.0.0.2 c");
     EXPECT_EQ(manifest()[0]["updatedAt"], groups[0]["updatedAt"]);
   }
+}
+
+// The hosts file never holds switched-off entries: taking it over keeps those of the
+// active group that it does not hold, after its own entries and still switched off.
+TEST_F(StartupLoad, TakingOverTheHostsFileKeepsTheSwitchedOffEntriesItDoesNotHold) {
+  const auto dev = group("Dev", {{"10.0.0.1", "on.test", ""},
+                                 {"10.0.0.2", "kept-off.test", "why", false},
+                                 {"10.0.0.3", "on-by-hand.test", "", false},
+                                 {"10.0.0.4", "also-off.test", "", false},
+                                 {"10.0.0.5", "commented.test", "", false},
+                                 {"10.0.0.6", "other-name.test", "", false}});
+  load({dev}, dev.id);
+  write_bytes(system_hosts(), parser::render_hosts({dev}) +
+                                  "10.0.0.9 outside.test\n"
+                                  "10.0.0.3 on-by-hand.test\n"
+                                  "# 10.0.0.5 commented.test\n"
+                                  "10.0.0.6 renamed.test\n");
+
+  const Lines expected = {"10.0.0.1 on.test on",         "10.0.0.9 outside.test on", "10.0.0.3 on-by-hand.test on",
+                          "10.0.0.5 commented.test off", "10.0.0.6 renamed.test on", "10.0.0.2 kept-off.test off",
+                          "10.0.0.4 also-off.test off",  "10.0.0.6 other-name.test off"};
+  const json groups = ok("read_hosts_file");
+  EXPECT_EQ(entry_texts(groups[0]), expected);
+  EXPECT_EQ(groups[0]["entries"][5]["comment"], "why");
+  EXPECT_EQ(read_bytes(data_dir() / "Dev.hosts"),
+            "10.0.0.1 on.test\n10.0.0.9 outside.test\n10.0.0.3 on-by-hand.test\n# 10.0.0.5 commented.test\n"
+            "10.0.0.6 renamed.test\n# 10.0.0.2 kept-off.test # why\n# 10.0.0.4 also-off.test\n# 10.0.0.6 other-name.test");
+  TestApp again(dir.path());
+  again.state()->config().lock()->active_group_id = dev.id;
+  EXPECT_EQ(entry_texts(again.ok("read_hosts_file")[0]), expected);
 }
 
 TEST_F(StartupLoad, TheNewActiveIdStaysInMemoryWhenTheConfigurationCannotBeLocked) {
