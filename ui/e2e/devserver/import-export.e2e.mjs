@@ -30,7 +30,13 @@ test('import: blanks do nothing, cancelling keeps the fields, a success makes th
   let dialog = await openImport(page);
   const name = dialog.getByRole('textbox', { name: 'Import to group' });
   const text = dialog.getByRole('textbox', { name: 'Paste hosts content' });
-  await name.fill('   ');
+  // The group name has the caret as the dialog opens; Enter there sends nothing and does not
+  // send the form either, which would reload the page.
+  await page.evaluate(() => (window.sameDocument = true));
+  await page.keyboard.type('   ');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.evaluate(() => window.sameDocument), true);
+  assert.equal(await name.inputValue(), '   ');
   await text.fill(PASTED);
   await dialog.getByRole('button', { name: 'Import', exact: true }).click();
   assert.equal(await dialog.isVisible(), true);

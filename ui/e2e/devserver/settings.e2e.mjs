@@ -72,6 +72,12 @@ test('another hosts path loads its entries; Restore system hosts goes back and s
   let dialog = await openSettings(page);
   const path = dialog.getByRole('textbox', { name: 'Hosts file path' });
   await path.fill(otherHosts);
+  // Enter in the one-line field neither sends the form (which would reload the page) nor saves.
+  await page.evaluate(() => (window.sameDocument = true));
+  await path.press('Enter');
+  assert.equal(await page.evaluate(() => window.sameDocument), true);
+  assert.equal(await dialog.isVisible(), true);
+  assert.equal((await storedConfig()).hostsPath, session.systemHosts);
   const reloaded = nextAnswer(page, 'read_hosts_file');
   await dialog.getByRole('button', { name: 'Save' }).click();
   assert.equal((await reloaded).status(), 200);

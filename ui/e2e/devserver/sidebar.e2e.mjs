@@ -93,7 +93,6 @@ scenario('creates, renames and deletes a group, each landing in the manifest', a
   // The kit's own texts are Chinese.
   await dialog.getByRole('button', { name: '关闭此对话框' }).waitFor();
   // The name field has the focus as soon as the dialog is open.
-  await page.waitForFunction(() => document.activeElement?.getAttribute('placeholder') === '分组名称...');
   await page.keyboard.type('  Staging  ');
   const added = nextAnswer(page, 'add_group');
   await page.keyboard.press('Enter');
@@ -107,11 +106,14 @@ scenario('creates, renames and deletes a group, each landing in the manifest', a
   await page.getByRole('menuitem', { name: '重命名' }).click();
   const renameDialog = page.getByRole('dialog', { name: '重命名' });
   const input = renameDialog.getByPlaceholder('分组名称...');
-  assert.equal(await input.inputValue(), 'Staging');
-  await input.fill('Staging 2');
+  await renameDialog.waitFor();
+  await page.keyboard.press('End');
+  await page.keyboard.type(' 2');
+  assert.equal(await input.inputValue(), 'Staging 2');
   const renamed = nextAnswer(page, 'rename_group');
-  await renameDialog.getByRole('button', { name: '确定' }).click();
+  await page.keyboard.press('Enter');
   assert.equal((await renamed).status(), 200);
+  await renameDialog.waitFor({ state: 'hidden' });
   await itemNamed(page, 'Staging 2').waitFor();
   assert.ok((await manifestNames()).includes('Staging 2'));
 

@@ -129,6 +129,28 @@ test('adding, editing, switching and deleting entries land in the group file', a
   await close();
 });
 
+test('the Add Entry dialog takes typing at once; Enter adds the entry once and leaves the dialog closed', async () => {
+  const { page, problems, close } = await openGroup('Dev');
+  const addButton = page.getByRole('main').getByRole('button', { name: 'Add', exact: true });
+  const dialog = page.getByRole('dialog', { name: 'Add Entry' });
+  // The first opening loads the dialog's code; the second finds it loaded.
+  for (const hostname of ['enter-1.dev.test', 'enter-2.dev.test']) {
+    await addButton.click();
+    await dialog.waitFor();
+    await page.keyboard.type('10.0.0.40');
+    await page.keyboard.press('Tab');
+    await page.keyboard.type(hostname);
+    await answered(page, 'add_entry', () => page.keyboard.press('Enter'));
+    await dialog.waitFor({ state: 'hidden' });
+    await row(page, hostname).waitFor();
+  }
+  const added = entryLines(await groupFile('Dev')).filter((line) => line.includes('enter-'));
+  assert.deepEqual(added, ['10.0.0.40 enter-1.dev.test', '10.0.0.40 enter-2.dev.test']);
+  assert.equal(await dialog.isVisible(), false);
+  assert.deepEqual(problems, []);
+  await close();
+});
+
 test('dragging a row by its handle stores the whole new order', async () => {
   const { page, problems, close } = await openGroup('Dev');
   const before = entryLines(await groupFile('Dev'));
