@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -141,6 +142,23 @@ class TemporaryFile {
   }
 
   bool owner_refused() const { return owner_refused_; }
+
+  // Gives the file the name `target` when no entry holds it (EEXIST otherwise); on success
+  // nothing is left to remove.
+  IoResult<void> rename_to_new(const std::filesystem::path& target) {
+    if (FileFaults* faults = active_file_faults()) {
+      if (const auto refused = faults->rename_error(target)) return std::unexpected(IoError::from_errno(*refused));
+    }
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+      // A file system without that rename still refuses a link over an existing name.
+      if (errno != EINVAL && errno != ENOSYS) return last_error();
+      if (::link(path_.c_str(), target.c_str()) != 0) return last_error();
+      ::unlink(path_.c_str());
+    }
+    path_.clear();
+    sync_folder(target);
+    return {};
+  }
 
   // Renames the file over `target`; on success nothing is left to remove.
   IoResult<void> rename_over(const std::filesystem::path& target) {
@@ -314,6 +332,26 @@ IoResult<void> copy_file_content(const std::filesystem::path& from, const std::f
   struct stat source;
   if (::stat(from.c_str(), &source) != 0) return last_error();
   return write_whole_through_rename(to, *content, own_file_mode(source));
+}
+
+IoResult<std::filesystem::path> copy_file_to_new(const std::filesystem::path& from,
+                                                 const std::function<std::filesystem::path(unsigned)>& candidate,
+                                                 unsigned attempts) {
+  if (holds_nul(from)) return refuse_nul_path();
+  auto content = read_file(from);
+  if (!content) return std::unexpected(content.error());
+  struct stat source;
+  if (::stat(from.c_str(), &source) != 0) return last_error();
+  auto temporary = TemporaryFile::write(candidate(0), *content, own_file_mode(source));
+  if (!temporary) return std::unexpected(temporary.error());
+  for (unsigned attempt = 0; attempt < attempts; ++attempt) {
+    const std::filesystem::path target = candidate(attempt);
+    if (holds_nul(target)) return refuse_nul_path();
+    auto named = temporary->rename_to_new(target);
+    if (named) return target;
+    if (named.error().code != EEXIST) return std::unexpected(named.error());
+  }
+  return std::unexpected(IoError::from_errno(EEXIST));
 }
 
 IoResult<void> remove_file(const std::filesystem::path& path) {

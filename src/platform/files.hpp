@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,13 @@ IoResult<void> replace_file(const std::filesystem::path& path, std::string_view 
 // group or others) to `to` through a temporary file and a rename: a link at
 // `to` is replaced, never written through, and a failed copy leaves `to` as it was.
 IoResult<void> copy_file_content(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Copies `from` as copy_file_content does, but never over an existing entry: the copy takes
+// the first of `candidate(0)`, `candidate(1)`, ... below `attempts` (names in one folder)
+// that no entry holds and returns it. Every name taken: "File exists".
+IoResult<std::filesystem::path> copy_file_to_new(const std::filesystem::path& from,
+                                                 const std::function<std::filesystem::path(unsigned)>& candidate,
+                                                 unsigned attempts);
 
 IoResult<void> remove_file(const std::filesystem::path& path);
 IoResult<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -8,6 +8,7 @@
 #include "platform/file_status.hpp"
 #include "platform/local_time.hpp"
 #include "platform/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 #include "storage/group_store.hpp"
 #include "storage/hosts_file.hpp"
 
@@ -16,11 +17,14 @@ namespace {
 
 using model::HostsError;
 
+// Far more than anyone makes by hand; a bound keeps a folder full of them from stalling the command.
+constexpr unsigned backups_per_second = 1000;
+
 model::BackupInfo backup_info(const std::filesystem::path& folder, const std::string& name,
                               const platform::FileStatus& status) {
   return model::BackupInfo{
-      .name = platform::to_lossy_utf8(name),
-      .path = platform::to_lossy_utf8((folder / name).native()),
+      .name = name,
+      .path = (folder / name).native(),
       .modified = platform::format_local_time(status.modified_unix_seconds, "%Y-%m-%d %H:%M:%S"),
       .size = status.size,
   };
@@ -32,12 +36,15 @@ model::HostsResult<std::string> create_backup(AppState& state) {
   const std::string made_at = platform::format_local_now("%Y%m%d_%H%M%S");
   auto folder = backups_dir(state.paths());
   if (!folder) return std::unexpected(std::move(folder.error()));
-  const auto target = *folder / ("hosts_" + made_at + ".bak");
+  // A later backup in the same second takes the next free "_2", "_3", ... rather than replacing one.
+  const auto name_for = [&](unsigned attempt) {
+    const std::string suffix = attempt == 0 ? "" : "_" + std::to_string(attempt + 1);
+    return *folder / ("hosts_" + made_at + suffix + ".bak");
+  };
   // Through a temporary file and a rename: a failed copy leaves no cut backup behind.
-  if (auto copied = platform::copy_file_content(state.paths().system_hosts_path, target); !copied) {
-    return std::unexpected(HostsError::write_hosts_file("Backup failed: " + copied.error().text()));
-  }
-  return platform::to_lossy_utf8(target.native());
+  auto made = platform::copy_file_to_new(state.paths().system_hosts_path, name_for, backups_per_second);
+  if (!made) return std::unexpected(HostsError::write_hosts_file("Backup failed: " + made.error().text()));
+  return platform::to_lossy_utf8(made->native());
 }
 
 model::HostsResult<std::vector<model::BackupInfo>> list_backups(AppState& state) {
@@ -47,7 +54,8 @@ model::HostsResult<std::vector<model::BackupInfo>> list_backups(AppState& state)
   const auto names = platform::list_directory(*folder);
   if (!names) return backups;
   for (const auto& name : *names) {
-    if (!has_backup_extension(name)) continue;
+    // A path that is not UTF-8 reaches the page only with replacement marks, and then names no file.
+    if (!has_backup_extension(name) || !platform::is_valid_utf8((*folder / name).native())) continue;
     // Only what delete_backup and restore_backup accept.
     const auto status = platform::link_status(*folder / name);
     if (status && is_backup_file(*status)) backups.push_back(backup_info(*folder, name, *status));

@@ -55,21 +55,34 @@ TEST_F(Backups, ABackupIsAByteCopyOfTheSystemHostsFileNamedByTheLocalTime) {
   EXPECT_EQ(read_bytes(path), "127.0.0.1 a\n\xff raw bytes");
 }
 
-TEST_F(Backups, TwoBackupsWithinOneSecondShareOneFile) {
-  std::string first, second;
-  for (int attempt = 0; attempt < 5 && (first.empty() || first != second); ++attempt) {
-    // Start right after a second begins, so that both backups fall in it on any but a stalled machine.
+TEST_F(Backups, BackupsWithinOneSecondGetNamesOfTheirOwn) {
+  const auto stamp_of = [](const std::string& path) { return fs::path(path).filename().string().substr(6, 15); };
+  std::vector<std::string> made;
+  for (int attempt = 0; attempt < 5 && (made.empty() || stamp_of(made.front()) != stamp_of(made.back())); ++attempt) {
+    // Start right after a second begins, so that the backups fall in it on any but a stalled machine.
     fs::remove_all(backups());
+    made.clear();
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     std::this_thread::sleep_for(std::chrono::seconds(1) - (now % std::chrono::seconds(1)) + std::chrono::milliseconds(5));
-    write_bytes(system_hosts(), "first\n");
-    first = ok("create_backup");
-    write_bytes(system_hosts(), "second\n");
-    second = ok("create_backup");
+    for (const char* content : {"first\n", "second\n", "third\n"}) {
+      write_bytes(system_hosts(), content);
+      made.push_back(ok("create_backup"));
+    }
   }
-  ASSERT_EQ(first, second) << "never two backups in one second";
-  EXPECT_EQ(read_bytes(second), "second\n");
-  EXPECT_EQ(ok("list_backups").size(), 1u);
+  ASSERT_EQ(stamp_of(made.front()), stamp_of(made.back())) << "never three backups in one second";
+  const std::string stem = "hosts_" + stamp_of(made.front());
+  EXPECT_EQ(fs::path(made[0]).filename(), stem + ".bak");
+  EXPECT_EQ(fs::path(made[1]).filename(), stem + "_2.bak");
+  EXPECT_EQ(fs::path(made[2]).filename(), stem + "_3.bak");
+  EXPECT_EQ(read_bytes(made[0]), "first\n");
+  EXPECT_EQ(read_bytes(made[1]), "second\n");
+  EXPECT_EQ(read_bytes(made[2]), "third\n");
+
+  auto listed = listed_names(ok("list_backups"));
+  std::ranges::sort(listed);
+  EXPECT_EQ(listed, (std::vector<std::string>{stem + ".bak", stem + "_2.bak", stem + "_3.bak"}));
+  EXPECT_EQ(ok("delete_backup", {{"backupPath", made[1]}}), nullptr);
+  EXPECT_EQ(listed_names(ok("list_backups")).size(), 2u);
 }
 
 TEST_F(Backups, AMissingSystemHostsFileFailsTheBackupButTheFolderIsMade) {
@@ -112,6 +125,17 @@ TEST_F(Backups, TheListHoldsTheBakFilesThatCanBeRestoredAndDeleted) {
   ok("read_hosts_file");
   EXPECT_TRUE(ok("restore_backup", {{"backupPath", list[0]["path"]}}).is_array());
   EXPECT_EQ(ok("delete_backup", {{"backupPath", list[1]["path"]}}), nullptr);
+}
+
+// A name that is not UTF-8 has no text form that names it: listed, it could be neither restored nor deleted.
+TEST_F(Backups, ANameThatIsNotUtf8IsNotListed) {
+  make_backup_file("hosts_1.bak");
+  make_backup_file("hosts_\xff\xfe.bak");
+  make_backup_file("hosts_\xc3\xa4.bak");  // "ä" is text like any other
+  auto listed = listed_names(ok("list_backups"));
+  std::ranges::sort(listed);
+  EXPECT_EQ(listed, (std::vector<std::string>{"hosts_1.bak", "hosts_\xc3\xa4.bak"}));
+  EXPECT_TRUE(fs::exists(backups() / "hosts_\xff\xfe.bak"));
 }
 
 TEST_F(Backups, NewestFirstWithEqualTimesInFolderOrder) {
