@@ -1,11 +1,12 @@
 // The text view against the real development server: what it saves lands in the group's file
 // 500 ms after the last change, goes to the group that was being edited, and gives way to
-// Reload; its colours follow the theme of the moment it was opened.
+// Reload; no undo and no key pressed while a text loads changes a group; its colours follow the
+// theme of the moment it was opened.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { commandOf, openPage, startSession } from '../support/devserver.mjs';
+import { commandOf, nextAnswer, openPage, startSession } from '../support/devserver.mjs';
 import { chooseTool } from '../support/page-actions.mjs';
 
 const HOSTS_TEXT = [
@@ -21,6 +22,11 @@ const HOSTS_TEXT = [
   // Far longer than the screen: its end is drawn only once scrolled to.
   '# @group Long',
   ...Array.from({ length: 3000 }, (_, index) => `10.3.${index >> 8}.${index & 255} long-${index}.test`),
+  '# @end',
+  '# @group Dev',
+  '10.0.0.1 dev.test # api',
+  '# 10.0.0.2 off.test',
+  '10.0.0.3 lt.test',
   '# @end',
   '',
 ].join('\n');
@@ -53,6 +59,8 @@ async function waitForCall(calls, command, count = 1) {
   });
   return calls.filter((call) => call.command === command)[count - 1];
 }
+
+const saveCount = (calls) => calls.filter((call) => call.command === 'update_group_from_text').length;
 
 async function openTextView(page, groupName) {
   await page.locator('.app-sidebar').getByText(groupName, { exact: true }).click();
@@ -115,7 +123,7 @@ test('a paste into an empty group is saved into its file 500 ms later, by the ed
   assert.equal(save.args.text, '10.0.0.7 pasted.test # from the clipboard\n10.0.0.8 second.test');
   await page.getByText('有未保存的更改').waitFor();
   assert.equal(await groupFile('Empty'), '10.0.0.7 pasted.test # from the clipboard\n10.0.0.8 second.test');
-  assert.equal(calls.filter((call) => call.command === 'update_group_from_text').length, 1);
+  assert.equal(saveCount(calls), 1);
   assert.deepEqual(problems, []);
   await close();
 });
@@ -136,7 +144,7 @@ test('a group change within 500 ms saves into the group that was being edited, t
   assert.equal(await groupFile('Alpha'), '10.0.0.1 alpha.test # first\n10.0.0.9 typed.test');
   assert.equal(await groupFile('Beta'), '10.0.0.2 beta.test # second');
   await page.waitForTimeout(700);
-  assert.equal(calls.filter((call) => call.command === 'update_group_from_text').length, 1);
+  assert.equal(saveCount(calls), 1);
   assert.deepEqual(problems, []);
   await close();
 });
@@ -152,6 +160,62 @@ test('Reload replaces typed text with the stored one, which the pending save the
   assert.equal(await editorText(page), '10.0.0.2 beta.test # second');
   await page.getByText('有未保存的更改').waitFor();
   assert.equal(await groupFile('Beta'), '10.0.0.2 beta.test # second');
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('undo right after a load, and keys pressed while the next text loads, change no group', async () => {
+  const { page, problems, close, calls } = await editAtEnd('Alpha', 'alpha.test');
+  const [alphaBefore, betaBefore] = [await groupFile('Alpha'), await groupFile('Beta')];
+  await page.keyboard.press('Control+z');
+  await page.waitForTimeout(700);
+  assert.equal(await editorText(page), alphaBefore);
+
+  // As on a slow disk: Beta's text takes a while, and the editor keeps the focus meanwhile.
+  await page.route('**/invoke/get_group_text', async (route) => {
+    await new Promise((resolve) => setTimeout(resolve, 800));
+    await route.continue();
+  });
+  await page.locator('.app-sidebar').getByText('Beta', { exact: true }).evaluate((item) => item.click());
+  await page.getByRole('heading', { name: 'Beta' }).waitFor();
+  await page.locator('.hosts-text-editor .el-loading-mask').waitFor();
+  await page.keyboard.type('\n10.2.2.2 typed.test');
+  await page.keyboard.press('Control+z');
+  await page.locator('.cm-line', { hasText: 'beta.test' }).waitFor();
+  await page.unroute('**/invoke/get_group_text');
+
+  await page.locator('.cm-content').click();
+  await page.keyboard.press('Control+z');
+  await page.keyboard.press('Control+z');
+  await page.waitForTimeout(700);
+  assert.equal(await editorText(page), betaBefore);
+  assert.equal(saveCount(calls), 0);
+  assert.deepEqual([await groupFile('Alpha'), await groupFile('Beta')], [alphaBefore, betaBefore]);
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('a switch turned in the table and a line typed in the text view keep every entry of the group', async () => {
+  const { page, problems, close } = await openPage(session);
+  await page.locator('.app-sidebar').getByText('Dev', { exact: true }).click();
+  await page.locator('.group-item', { hasText: 'Dev' }).locator('.el-radio').click();
+  // Stored in the group, not yet written to the hosts file.
+  const row = page.locator('tr.host-entry-row', { hasText: 'lt.test' });
+  await row.locator('[role="switch"]:not([disabled])').waitFor({ state: 'attached' });
+  await row.locator('.el-switch').click();
+  await row.locator('[role="switch"][aria-checked="false"]').waitFor({ state: 'attached' });
+  const stored = '10.0.0.1 dev.test # api\n# 10.0.0.2 off.test\n# 10.0.0.3 lt.test';
+  assert.equal(await groupFile('Dev'), stored);
+
+  await page.getByText('文本', { exact: true }).click();
+  await page.locator('.cm-line', { hasText: 'lt.test' }).waitFor();
+  assert.equal(await editorText(page), stored);
+  await page.locator('.cm-content').click();
+  await page.keyboard.press('Control+End');
+  const saved = nextAnswer(page, 'update_group_from_text');
+  await page.keyboard.type('\n10.2.2.2 typed.test');
+  assert.equal((await saved).status(), 200);
+  assert.equal(await groupFile('Dev'), `${stored}\n10.2.2.2 typed.test`);
   assert.deepEqual(problems, []);
   await close();
 });

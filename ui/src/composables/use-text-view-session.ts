@@ -7,8 +7,10 @@ export const SAVE_DELAY_MS = 500;
 export interface TextEditorHandle {
   /** The whole document as it stands. */
   text(): string;
-  /** Replaces the whole document; reports the change synchronously, as any other change. */
-  replace(text: string): void;
+  /** Shows `text` as a new document with an empty undo history; this reports no change. */
+  load(text: string): void;
+  /** Lets the user change the document, or keeps every change out. */
+  setEditable(editable: boolean): void;
   destroy(): void;
 }
 
@@ -20,15 +22,18 @@ export interface TextViewStore {
 }
 
 /**
- * The text view's reload and debounced save. The view reports every document change through
- * `documentChanged`; the replacement made by a reload is the one change that saves nothing.
+ * The text view's reload and debounced save. The view reports every document change but a load
+ * through `documentChanged`. The editor takes typing only while it shows the selected group's
+ * text and no newer text is on its way, so that an edit is always saved into the group it was
+ * made in, as that group's text, and never into another.
  */
 export function useTextViewSession(store: TextViewStore) {
   const busy = ref(false);
   let editor: TextEditorHandle | null = null;
   // The group whose text the document holds: the group of the reload that last filled it.
   let heldGroupId: string | null = null;
-  let replacingForReload = false;
+  // Only the latest reload may fill the document: an earlier one's reply may come in later.
+  let latestReload = 0;
   let pendingSave: ReturnType<typeof setTimeout> | null = null;
 
   function save(): void {
@@ -51,7 +56,6 @@ export function useTextViewSession(store: TextViewStore) {
   }
 
   function documentChanged(): void {
-    if (replacingForReload) return;
     cancelPendingSave();
     pendingSave = setTimeout(() => {
       pendingSave = null;
@@ -59,30 +63,36 @@ export function useTextViewSession(store: TextViewStore) {
     }, SAVE_DELAY_MS);
   }
 
+  function updateEditable(): void {
+    editor?.setEditable(!busy.value && heldGroupId !== null && heldGroupId === store.selectedGroupId());
+  }
+
   function showReloadedText(groupId: string, text: string): void {
     if (editor === null) return;
-    // Edits pending for another group's text belong to that group, not to the text arriving now.
-    if (heldGroupId !== groupId) flushPendingSave();
-    replacingForReload = true;
-    try {
-      editor.replace(text);
-    } finally {
-      replacingForReload = false;
-    }
+    editor.load(text);
     heldGroupId = groupId;
   }
 
   /** Fills the document with the selected group's text; a pending save stays pending. */
   async function reload(): Promise<void> {
     const groupId = store.selectedGroupId();
-    if (groupId === null) return;
+    if (groupId === null) {
+      updateEditable();
+      return;
+    }
+    const reloadNumber = ++latestReload;
     busy.value = true;
+    updateEditable();
     try {
-      showReloadedText(groupId, await store.getGroupText(groupId));
+      const text = await store.getGroupText(groupId);
+      if (reloadNumber === latestReload) showReloadedText(groupId, text);
     } catch {
       // A failed reload leaves the document as it was and shows nothing.
     } finally {
-      busy.value = false;
+      if (reloadNumber === latestReload) {
+        busy.value = false;
+        updateEditable();
+      }
     }
   }
 

@@ -1,3 +1,4 @@
+import { Compartment, EditorState, type Extension } from '@codemirror/state';
 import { oneDark } from '@codemirror/theme-one-dark';
 import { EditorView } from '@codemirror/view';
 import { basicSetup } from 'codemirror';
@@ -12,28 +13,37 @@ const layoutTheme = EditorView.theme({
   '.cm-lineNumbers': { fontFamily: MONOSPACE, fontSize: '12px' },
 });
 
+// Read-only for commands too, so that neither typing nor undo, paste or drop changes the text.
+const LOCKED: Extension = [EditorView.editable.of(false), EditorState.readOnly.of(true)];
+
 /**
- * Sets up the code editor for hosts text in `parent`, empty. `onChange` hears of every change
- * of the document, whatever made it.
+ * Sets up the code editor for hosts text in `parent`, empty and locked. `onChange` hears of every
+ * change of the document but a load.
  */
 export function createHostsEditorView(parent: HTMLElement, dark: boolean, onChange: () => void): TextEditorHandle {
-  const view = new EditorView({
-    parent,
-    extensions: [
-      basicSetup,
-      EditorView.lineWrapping,
-      EditorView.updateListener.of((update) => {
-        if (update.docChanged) onChange();
-      }),
-      layoutTheme,
-      hostsLanguage(dark ? hostsHighlightDark : hostsHighlightLight),
-      dark ? oneDark : [],
-    ],
-  });
+  const editing = new Compartment();
+  let editable = false;
+  const extensions: Extension = [
+    basicSetup,
+    EditorView.lineWrapping,
+    EditorView.updateListener.of((update) => {
+      if (update.docChanged) onChange();
+    }),
+    layoutTheme,
+    hostsLanguage(dark ? hostsHighlightDark : hostsHighlightLight),
+    dark ? oneDark : [],
+  ];
+  const stateOf = (text: string) => EditorState.create({ doc: text, extensions: [extensions, editing.of(editable ? [] : LOCKED)] });
+  const view = new EditorView({ parent, state: stateOf('') });
   return {
     text: () => view.state.doc.toString(),
-    replace(text) {
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+    // A new state rather than a change of the old one: the loaded text is no undo step, and the
+    // history of the text shown before is gone with it.
+    load: (text) => view.setState(stateOf(text)),
+    setEditable(on) {
+      if (on === editable) return;
+      editable = on;
+      view.dispatch({ effects: editing.reconfigure(on ? [] : LOCKED) });
     },
     destroy: () => view.destroy(),
   };

@@ -18,7 +18,7 @@ function deferred<T>(): Deferred<T> {
 }
 
 // A store whose text requests the test answers one by one, and an editor that reports its
-// changes synchronously, as the code editor does.
+// changes synchronously and keeps typing out while locked, as the code editor does.
 function setUp(firstGroupId: string | null = 'A') {
   let selected = firstGroupId;
   const textRequests: { groupId: string; reply: Deferred<string> }[] = [];
@@ -35,15 +35,18 @@ function setUp(firstGroupId: string | null = 'A') {
     }),
   };
   const session = useTextViewSession(store);
-  const editors: (TextEditorHandle & { doc: string; destroyed: boolean })[] = [];
+  const editors: (TextEditorHandle & { doc: string; editable: boolean; destroyed: boolean })[] = [];
   function createEditor() {
     const editor = {
       doc: '',
+      editable: false,
       destroyed: false,
       text: () => editor.doc,
-      replace(text: string) {
+      load(text: string) {
         editor.doc = text;
-        session.documentChanged();
+      },
+      setEditable(editable: boolean) {
+        editor.editable = editable;
       },
       destroy() {
         editor.destroyed = true;
@@ -53,14 +56,16 @@ function setUp(firstGroupId: string | null = 'A') {
     return editor;
   }
   const current = () => editors[editors.length - 1]!;
-  /** Answers the oldest unanswered text request. */
-  async function answer(text: string) {
-    const request = textRequests.shift();
+  /** Answers the oldest unanswered text request, or the one for `groupId`. */
+  async function answer(text: string, groupId?: string) {
+    const index = groupId === undefined ? 0 : textRequests.findIndex((request) => request.groupId === groupId);
+    const [request] = index < 0 ? [] : textRequests.splice(index, 1);
     if (!request) throw new Error('no text request is waiting');
     request.reply.resolve(text);
     await vi.advanceTimersByTimeAsync(0);
   }
   function type(text: string) {
+    if (!current().editable) return;
     current().doc += text;
     session.documentChanged();
   }
@@ -140,17 +145,46 @@ describe('useTextViewSession', () => {
     expect(view.saves[1]).toEqual(['B', 'b text!']);
   });
 
-  it('keeps edits made while the next group text is on its way for the group they were made in', async () => {
+  it('takes no typing while the next text is on its way, nor while it shows another group than the selected one', async () => {
+    const view = setUp();
+    void view.session.open(view.createEditor);
+    expect(view.current().editable).toBe(false);
+    await view.answer('a');
+    expect(view.current().editable).toBe(true);
+
+    view.select('B');
+    void view.session.selectionChanged();
+    view.type('+');
+    await view.answer('b');
+    view.type('!');
+    // A failed load leaves the previous group's text on screen, under the new group's name.
+    view.select('C');
+    void view.session.selectionChanged();
+    view.textRequests.shift()!.reply.reject(new Error('Group not found: C'));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(view.session.busy.value).toBe(false);
+    view.type('?');
+    await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS * 2);
+    expect(view.saves).toEqual([['B', 'b!']]);
+    expect(view.current().doc).toBe('b!');
+  });
+
+  it('shows only the text of the latest reload when an earlier one answers late', async () => {
     const view = setUp();
     void view.session.open(view.createEditor);
     await view.answer('a');
     view.select('B');
     void view.session.selectionChanged();
-    view.type('+');
-    await view.answer('b');
-    expect(view.saves).toEqual([['A', 'a+']]);
-    await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS * 2);
-    expect(view.saves).toHaveLength(1);
+    view.select('C');
+    void view.session.selectionChanged();
+    await view.answer('c', 'C');
+    expect(view.session.busy.value).toBe(false);
+    await view.answer('b', 'B');
+    expect(view.current().doc).toBe('c');
+    expect(view.session.busy.value).toBe(false);
+    view.type('!');
+    await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);
+    expect(view.saves).toEqual([['C', 'c!']]);
   });
 
   it('lets Reload replace typed text, which the pending save then sends', async () => {
@@ -199,7 +233,7 @@ describe('useTextViewSession', () => {
     expect(first.destroyed).toBe(true);
     expect(view.current()).not.toBe(first);
     expect(view.current().doc).toBe('');
-    // Typing into the new, still empty editor cannot empty the group: it holds no group's text yet.
+    // The new, still empty editor takes no typing, which would empty the group: it holds no group's text yet.
     view.type('x');
     await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);
     expect(view.saves).toHaveLength(1);
