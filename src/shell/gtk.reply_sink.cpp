@@ -48,14 +48,16 @@ bool deliver_through_channel(Posted& posted) {
   std::string().swap(*posted.value);
   static std::uint64_t last_key = 0;  // main loop only
   const std::string key = std::to_string(++last_key);
+  // The answer goes first: the page then knows that its reply is on the way while the web
+  // process decodes the file, which takes seconds for a large store.
+  JSCValue* marker = jsc_value_new_string(posted.context, (reply_key_marker + key).c_str());
+  webkit_script_message_reply_return_value(posted.reply, marker);
+  g_object_unref(marker);
   GUnixFDList* files = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
   webkit_web_view_send_message_to_page(
       posted.channel, webkit_user_message_new_with_fd_list(reply_text_message, g_variant_new("(s)", key.c_str()), files),
       nullptr, nullptr, nullptr);
   g_object_unref(files);
-  JSCValue* marker = jsc_value_new_string(posted.context, (reply_key_marker + key).c_str());
-  webkit_script_message_reply_return_value(posted.reply, marker);
-  g_object_unref(marker);
   return true;
 }
 

@@ -16,7 +16,7 @@ function parseJson(body: string): unknown {
 
 /** Carries commands over HTTP to the development server that serves the page. */
 export function httpTransport(token: string): Transport {
-  return async (cmd, args) => {
+  return async (cmd, args, { onReplyBegun }) => {
     let response: Response;
     let body: string;
     try {
@@ -25,6 +25,8 @@ export function httpTransport(token: string): Transport {
         headers: { 'Content-Type': 'application/json', 'X-Bridge-Token': token },
         body: JSON.stringify(args),
       });
+      // The headers are in; a large body takes seconds more to arrive.
+      onReplyBegun?.();
       // Bytes first, then one decode: Chromium's text() builds the string as the body comes in,
       // which takes half as long again for a reply of 100+ MB. Both decode UTF-8 the same way.
       body = new TextDecoder().decode(await response.arrayBuffer());

@@ -1,8 +1,8 @@
 import { bridgeToken, httpTransport } from './http-transport';
-import type { CommandArgs, Transport } from './types';
+import type { CallOptions, CommandArgs, Transport } from './types';
 import { webkitHandler, webkitTransport } from './webkit-transport';
 
-export type { CommandArgs } from './types';
+export type { CallOptions, CommandArgs } from './types';
 
 const NO_BRIDGE = 'No command bridge: open the page in the application or with ?bridge=TOKEN';
 
@@ -18,8 +18,8 @@ function currentTransport(): Transport | null {
  * Calls a native command by name with camelCase arguments. Resolves with the decoded reply;
  * rejects with the command's error text (a string), whichever transport carries the call.
  */
-export function invoke<T>(cmd: string, args: CommandArgs = {}): Promise<T> {
+export function invoke<T>(cmd: string, args: CommandArgs = {}, options: CallOptions = {}): Promise<T> {
   const transport = currentTransport();
   if (!transport) return Promise.reject(NO_BRIDGE);
-  return transport(cmd, args) as Promise<T>;
+  return transport(cmd, args, options) as Promise<T>;
 }

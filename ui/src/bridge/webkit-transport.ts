@@ -27,7 +27,7 @@ export function webkitHandler(): ReplyingMessageHandler | undefined {
  */
 export function webkitTransport(handler: ReplyingMessageHandler): Transport {
   installReplyReceiver();
-  return async (cmd, args) => {
+  return async (cmd, args, { onReplyBegun }) => {
     let reply: unknown;
     try {
       reply = await handler.postMessage(JSON.stringify({ cmd, args }));
@@ -35,6 +35,9 @@ export function webkitTransport(handler: ReplyingMessageHandler): Transport {
       // The web view wraps the native error text in an Error; callers get the bare text.
       throw errorText(failure);
     }
+    // The window answers before it sends the reply through the channel, whose decode may take
+    // seconds on a large reply.
+    onReplyBegun?.();
     if (typeof reply !== 'string') throw NOT_JSON;
     const key = channelKeyOf(reply);
     if (key !== null) {

@@ -3,17 +3,19 @@ import { useConfigStore } from '../stores/config';
 import { useHostsStore } from '../stores/hosts';
 import { useUpdateStore } from '../stores/update';
 import { watchSystemColorScheme } from '../theme/color-scheme';
-import { delay, waitAtMost } from '../utils/timing';
+import { delay, waitAtMostForAnswer } from '../utils/timing';
 import { useSaveProcedure } from './use-save-procedure';
 
-// The native side may still be settling when the page first asks for the groups.
+// The native side may still be settling when the page first asks for the groups. A try whose
+// reply is on its way is not given up on: a second full load of a large store beside it would
+// double the work and the memory.
 const LOAD_TRIES = 10;
 const TRY_LIMIT_MS = 3000;
 const PAUSE_AFTER_EMPTY_MS = 500;
 
 async function loadGroupsPatiently(hosts: ReturnType<typeof useHostsStore>): Promise<void> {
   for (let attempt = 0; attempt < LOAD_TRIES; attempt++) {
-    await waitAtMost(hosts.loadHosts(), TRY_LIMIT_MS);
+    await waitAtMostForAnswer((onReplyBegun) => hosts.loadHosts({ onReplyBegun }), TRY_LIMIT_MS);
     if (hosts.groups.length > 0) return;
     await delay(PAUSE_AFTER_EMPTY_MS);
   }

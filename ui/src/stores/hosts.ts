@@ -1,6 +1,6 @@
 import { defineStore } from 'pinia';
 import { computed, ref, shallowRef } from 'vue';
-import { invoke } from '../bridge';
+import { invoke, type CallOptions } from '../bridge';
 import type { BackupInfo, HostEntry, HostGroup } from '../types/models';
 import {
   changeEntries,
@@ -51,11 +51,12 @@ export const useHostsStore = defineStore('hosts', () => {
     selectedGroupId.value = group.id;
   }
 
-  async function loadHosts(): Promise<void> {
+  /** `options` let the start-up see when the reply has begun to arrive. */
+  async function loadHosts(options: CallOptions = {}): Promise<void> {
     const rememberedName = selectedGroup.value?.name ?? null;
     await withLoading(() =>
       recorded(async () => {
-        const reply = await invoke<HostGroup[]>('read_hosts_file');
+        const reply = await invoke<HostGroup[]>('read_hosts_file', {}, options);
         groups.value = reply;
         selectedGroupId.value = selectionAfterLoad(reply, rememberedName, selectedGroupId.value);
         hasUnsavedChanges.value = false;

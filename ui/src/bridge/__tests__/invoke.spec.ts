@@ -73,6 +73,23 @@ describe('invoke in the desktop web view', () => {
       await expect(call).resolves.toBeNull();
     });
 
+    it('tells the caller that the reply has begun when the answer comes, before the reply itself', async () => {
+      answerWith(async () => '@12');
+      const begun = vi.fn();
+      let settled = false;
+      const call = invoke('read_hosts_file', {}, { onReplyBegun: begun }).finally(() => {
+        settled = true;
+      });
+      await Promise.resolve();
+      await Promise.resolve();
+
+      expect(begun).toHaveBeenCalledOnce();
+      expect(settled).toBe(false);
+      send('12', []);
+      await expect(call).resolves.toEqual([]);
+      expect(begun).toHaveBeenCalledOnce();
+    });
+
     it('rejects with a text when the window could not send the reply', async () => {
       answerWith(async () => '@9');
       const call = invoke('read_hosts_file');
@@ -158,6 +175,31 @@ describe('invoke through the development server', () => {
     serveWith(async () => new Response(body, { status }));
 
     await expect(invoke('any')).rejects.toBe(text);
+  });
+
+  it('tells the caller that the reply has begun once the headers are in, while the body still comes', async () => {
+    let finishBody: () => void = () => undefined;
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        controller.enqueue(new TextEncoder().encode('[{"id":'));
+        finishBody = () => {
+          controller.enqueue(new TextEncoder().encode('"g1"}]'));
+          controller.close();
+        };
+      },
+    });
+    serveWith(async () => new Response(body, { status: 200 }));
+    const begun = vi.fn();
+    let settled = false;
+
+    const call = invoke('read_hosts_file', {}, { onReplyBegun: begun }).finally(() => {
+      settled = true;
+    });
+    await vi.waitFor(() => expect(begun).toHaveBeenCalledOnce());
+    expect(settled).toBe(false);
+    finishBody();
+
+    await expect(call).resolves.toEqual([{ id: 'g1' }]);
   });
 
   it('rejects with the network failure as text', async () => {

@@ -163,6 +163,29 @@ describe('start-up sequence', () => {
     await vi.advanceTimersByTimeAsync(60_000);
     expect(native.count('read_hosts_file')).toBe(2);
   });
+
+  it('waits out a try whose reply is on its way, however long it takes, and loads only once', async () => {
+    // The window answers at 2500 ms and its reply channel brings the decoded groups at 7000 ms.
+    const native = nativeWith({});
+    const answer = native.postMessage.getMockImplementation();
+    native.postMessage.mockImplementation(async (message: string) => {
+      if (!message.includes('read_hosts_file')) return answer ? answer(message) : 'null';
+      native.calls.push({ cmd: 'read_hosts_file', args: {} });
+      setTimeout(() => window.__pelkoTakeReply?.('7', [group('big', 'Blocklist')]), 7000);
+      return replyAfter(2500, '@7') as Promise<string>;
+    });
+
+    mountApp();
+    await vi.advanceTimersByTimeAsync(6999);
+    expect(native.count('read_hosts_file')).toBe(1);
+    expect(native.count('check_update')).toBe(0);
+
+    await vi.advanceTimersByTimeAsync(1);
+    expect(useHostsStore().groups.map((g) => g.id)).toEqual(['big']);
+    expect(native.count('check_update')).toBe(1);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(native.count('read_hosts_file')).toBe(1);
+  });
 });
 
 describe('keys', () => {
