@@ -2,7 +2,11 @@
 # Start-up benchmark of the desktop program (run on demand; not a test). The same large stores
 # through the dispatcher and the development bridge: bench/large-replies.sh.
 #
-# Three stores, N starts each (default 5), every start in a fresh folder:
+# Three stores, N starts each (default 5), every start in a fresh folder; the scenarios named take
+# turns, start by start, so that what else the machine does weighs on each alike:
+#   floor      not the program: bench/bare-webkit-window, a window with a web view whose page
+#              posts one message (the least a WebKitGTK program with the program's rendering
+#              settings does); its first message counts as its first command and as groups held
 #   empty      an empty store; /etc/hosts is a copy of this machine's
 #   blocklist  an empty store; /etc/hosts is the 1,000,000-line blocklist (870,000 entries), so
 #              the first read seeds the store from it; "blocklist-again" starts once more on the
@@ -16,13 +20,15 @@
 # program's processes (its own and WebKit's helpers) once the start has settled (PSS has
 # stopped falling by more than 1% a second).
 # Prints every start and the medians beside the targets:
-#   empty: first command <= 800 ms, PSS <= 200 MB
+#   empty: first command <= 800 ms, PSS <= 200 MB; with floor, each median of empty over floor's
+#   (<= 1.15)
 #   blocklist: groups held <= 3000 ms, PSS <= 700 MB; store: groups held <= 2500 ms, PSS <= 600 MB
 #
 # The program appends one line per command (nanoseconds since the epoch, then the name) to the
 # file named by PELKO_TRACE_COMMANDS; it reads that variable only when it is set.
 #
 # usage: bench/startup.sh [build/release/pelko-hosts] [runs] [scenario...]
+#   e.g. bench/startup.sh build/release/pelko-hosts 5 floor empty
 # Needs the benchmark tools built beside the program (build/release/bench). Runs in private mount
 # and network namespaces (root), with /etc/hosts bind-mounted from a temporary file, under its
 # own Xvfb; the OS file cache stays warm between starts.
@@ -32,12 +38,12 @@ executable=$(realpath "${1:-$root/build/release/pelko-hosts}")
 runs=${2:-5}
 shift $(($# < 2 ? $# : 2))
 scenarios=("$@")
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(empty blocklist store)
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(floor empty blocklist store)
 tools=$(dirname "$executable")/bench
 
 if [ -z "${PELKO_BENCH_INNER:-}" ]; then
   [ -x "$executable" ] || { echo "no program at $executable; build it first (scripts/run builds it)" >&2; exit 1; }
-  for tool in make-blocklist make-large-store; do
+  for tool in make-blocklist make-large-store bare-webkit-window; do
     [ -x "$tools/$tool" ] || { echo "no $tool in $tools; build the benchmarks first" >&2; exit 1; }
   done
   exec unshare -m -n dbus-run-session -- env PELKO_BENCH_INNER=1 bash "$0" "$executable" "$runs" "${scenarios[@]}"
@@ -95,18 +101,25 @@ median() { sort -n | awk '{a[NR]=$1} END {printf "%d\n", (NR % 2) ? a[(NR+1)/2] 
 # The arrival time of the first call named $2 in trace $1 (any call without $2), or nothing.
 arrival() { awk -v name="${2:-}" 'name == "" || $2 == name {print $1; exit}' "$1" 2>/dev/null || true; }
 
-# Starts the program in folder $1 and records the start's figures under scenario $2.
+# Starts the program (for floor, the bare window) in folder $1 and records the start's figures
+# under scenario $2.
 start_once() {
-  local app=$1 scenario=$2 trace="$1/commands" start first held pss
-  cp "$executable" "$app/pelko-hosts"
-  cp -r "$(dirname "$executable")/web-extensions" "$app/"
+  local app=$1 scenario=$2 trace="$1/commands" start first held pss launch held_call=check_update
+  if [ "$scenario" = floor ]; then
+    launch=$tools/bare-webkit-window
+    held_call=message
+  else
+    cp "$executable" "$app/pelko-hosts"
+    cp -r "$(dirname "$executable")/web-extensions" "$app/"
+    launch=$app/pelko-hosts
+  fi
   rm -f "$trace"
   start=${EPOCHREALTIME/./}000
-  PELKO_TRACE_COMMANDS="$trace" setsid "$app/pelko-hosts" > "$app/output.log" 2>&1 &
+  PELKO_TRACE_COMMANDS="$trace" setsid "$launch" > "$app/output.log" 2>&1 &
   program_pid=$!
-  for _ in $(seq 30000); do [ -n "$(arrival "$trace" check_update)" ] && break; pause 0.01; done
+  for _ in $(seq 30000); do [ -n "$(arrival "$trace" "$held_call")" ] && break; pause 0.01; done
   first=$(arrival "$trace")
-  held=$(arrival "$trace" check_update)
+  held=$(arrival "$trace" "$held_call")
   [ -n "$held" ] || { echo "$scenario: the page never held the groups" >&2; cat "$app/output.log" >&2; ps -eo pid,pgid,stat,etime,args | grep -i "pelko\|WebKit" >&2; ls -la "$app" >&2; exit 1; }
   # Settled: the page has drawn the groups, and what the processes no longer need (the reply's
   # text on both sides of the bridge, an earlier list) has been collected: PSS has stopped falling.
@@ -128,6 +141,7 @@ start_once() {
 
 # Each start of scenario $1 gets a fresh folder, prepared by `prepare_$1 FOLDER`.
 prepare_empty() { cp "$work/machine-hosts" "$work/hosts"; }
+prepare_floor() { prepare_empty; }
 prepare_blocklist() {
   [ -f "$work/blocklist.hosts" ] || "$tools/make-blocklist" "$work/blocklist.hosts"
   cp "$work/blocklist.hosts" "$work/hosts"
@@ -138,28 +152,39 @@ prepare_store() { "$tools/make-large-store" "$1" "$1/hosts"; }
 target() { [ -z "$1" ] || echo " (target <= $1 $2)"; }
 
 # Medians of scenario $1 beside its targets for the first command ($2), groups held ($3), PSS ($4).
+# The median of column $2 (1 first command, 2 groups held, 3 PSS in KiB) of scenario $1.
+median_of() { cut -d' ' -f"$2" "$work/$1.figures" | median; }
+
 summary() {
-  local file="$work/$1.figures"
-  [ -f "$file" ] || return 0
-  echo "$1: median first command $(cut -d' ' -f1 "$file" | median) ms$(target "$2" ms)," \
-    "groups held $(cut -d' ' -f2 "$file" | median) ms$(target "$3" ms)," \
-    "PSS $(( $(cut -d' ' -f3 "$file" | median | cut -d. -f1) / 1024 )) MB$(target "$4" MB)"
+  [ -f "$work/$1.figures" ] || return 0
+  echo "$1: median first command $(median_of "$1" 1) ms$(target "$2" ms)," \
+    "groups held $(median_of "$1" 2) ms$(target "$3" ms)," \
+    "PSS $(($(median_of "$1" 3) / 1024)) MB$(target "$4" MB)"
 }
 
-for scenario in "${scenarios[@]}"; do
-  for run in $(seq "$runs"); do
+# Each median of the empty store over the floor's.
+ratios() {
+  [ -f "$work/floor.figures" ] && [ -f "$work/empty.figures" ] || return 0
+  ratio() { awk -v a="$(median_of empty "$1")" -v b="$(median_of floor "$1")" 'BEGIN {printf "%.2f", a / b}'; }
+  echo "empty / floor: first command $(ratio 1)x, groups held $(ratio 2)x, PSS $(ratio 3)x (target <= 1.15)"
+}
+
+for run in $(seq "$runs"); do
+  for scenario in "${scenarios[@]}"; do
     app="$work/$scenario-$run"
     mkdir -p "$app"
     "prepare_$scenario" "$app"
     start_once "$app" "$scenario"
     # The first start seeded or recorded the store: start once more on it.
-    [ "$scenario" = empty ] || start_once "$app" "$scenario-again"
+    [ "$scenario" = empty ] || [ "$scenario" = floor ] || start_once "$app" "$scenario-again"
     rm -rf "$app"
   done
 done
 
 echo
+summary floor "" "" ""
 summary empty 800 "" 200
+ratios
 summary blocklist "" 3000 700
 summary blocklist-again "" 3000 700
 summary store "" 2500 600
