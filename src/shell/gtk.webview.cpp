@@ -93,8 +93,21 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
   return TRUE;
 }
 
-void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-  static_cast<Window*>(data)->parts().reply_channel_ready = false;
+// A page whose process crashed or ran out of memory starts again as at launch, in a new process.
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto& parts = static_cast<Window*>(data)->parts();
+  parts.reply_channel_ready = false;
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || parts.reload_source != 0) return;
+  const auto pause = parts.restarts.pause_after_end(RestartPacer::Clock::now());
+  parts.reload_source = g_timeout_add(
+      static_cast<guint>(pause.count()),
+      [](gpointer raw) -> gboolean {
+        auto& later = static_cast<Window*>(raw)->parts();
+        later.reload_source = 0;
+        if (later.view != nullptr) webkit_web_view_load_uri(later.view, later.page_uri.c_str());
+        return G_SOURCE_REMOVE;
+      },
+      data);
 }
 
 // The reply channel's module, in the extensions folder beside the executable.

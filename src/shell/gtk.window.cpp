@@ -125,6 +125,7 @@ Window::Window(detail::AppCore& core, std::unique_ptr<Parts> parts, std::string 
     : core_(core), parts_(std::move(parts)), label_(std::move(label)) {}
 
 Window::~Window() {
+  if (parts_->reload_source != 0) g_source_remove(parts_->reload_source);
   if (parts_->window != nullptr) {
     g_signal_handlers_disconnect_by_data(parts_->window, this);
     g_signal_handlers_disconnect_by_data(parts_->view, this);
@@ -258,8 +259,9 @@ std::expected<std::unique_ptr<Window>, std::string> create_window(AppCore& core,
   g_signal_connect(widget, "unmap", G_CALLBACK(on_unmap), self);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_press), self);
 
-  const std::string uri = std::string(app_origin) + "/" + (config.page.starts_with('/') ? config.page.substr(1) : config.page);
-  webkit_web_view_load_uri(view, uri.c_str());
+  self->parts().page_uri =
+      std::string(app_origin) + "/" + (config.page.starts_with('/') ? config.page.substr(1) : config.page);
+  webkit_web_view_load_uri(view, self->parts().page_uri.c_str());
   gtk_widget_show(GTK_WIDGET(view));
   if (config.maximized) gtk_window_maximize(gtk_window);
   if (config.fullscreen) gtk_window_fullscreen(gtk_window);

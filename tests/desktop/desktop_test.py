@@ -226,13 +226,15 @@ def is_viewable(window):
     return window_info(window)["viewable"]
 
 
-def wait_started(desktop):
-    """The page of the last launch has run its start-up, whose last call is the update check."""
-    def asked_for_update():
-        with open(desktop.command_trace) as trace:
-            return any(line.split()[-1:] == ["check_update"] for line in trace)
+def page_starts(desktop):
+    """How often the page of the last launch has run its start-up, whose last call is the update check."""
+    with open(desktop.command_trace) as trace:
+        return sum(line.split()[-1:] == ["check_update"] for line in trace)
 
-    wait_for("the page's start-up commands", asked_for_update)
+
+def wait_started(desktop, times=1):
+    """The page of the last launch has run its start-up (that many times)."""
+    wait_for("the page's start-up commands", lambda: page_starts(desktop) >= times)
 
 
 def start(desktop, executable, config=None):
@@ -592,6 +594,47 @@ def scenario_large_reply(desktop, args):
     print("large reply: 30,000 entries shown, through the web process's reply channel")
 
 
+def web_processes(program):
+    def is_web_process(pid):
+        try:
+            with open(f"/proc/{pid}/comm") as comm:
+                return comm.read().startswith("WebKitWebProces")
+        except OSError:
+            return False
+
+    return [pid for pid in descendants(program.pid) if is_web_process(pid)]
+
+
+def scenario_web_process_crash(desktop, args):
+    """A page whose web process is killed starts again as at launch, again and again."""
+    with open("/etc/hosts", "a") as hosts:
+        hosts.write("# @group Crashproof\n10.1.1.1 crash.test\n# @end\n")
+    program, window = start(desktop, args[0])
+    for start_number in (2, 3):
+        crashed = web_processes(program)
+        check(crashed, "no web process")
+        for pid in crashed:
+            os.kill(pid, signal.SIGKILL)
+        wait_for("the page to start again", lambda: page_starts(desktop) >= start_number, timeout=30)
+        with open(desktop.command_trace) as trace:
+            commands = [line.split()[-1] for line in trace if line.split()]
+        check(commands.count("get_config") >= start_number and commands.count("read_hosts_file") >= start_number,
+              f"the page did not load its configuration and groups again: {commands}")
+        check(not set(web_processes(program)) & set(crashed), f"the killed web process is still there: {crashed}")
+    check(program.poll() is None and windows_titled() == [window], "the program or its window went away")
+    shown = [""]
+
+    def lists_groups():
+        shown[0] = copy_page_text(window)
+        return "Crashproof" in shown[0]
+
+    try:
+        wait_for("the restarted page to list the groups", lists_groups, timeout=15)
+    except Failure as failure:
+        raise Failure(f"{failure}; the page shows: {shown[0]!r}")
+    print("web process crash: the page starts again after each crash")
+
+
 def scenario_planted_extension(desktop, args):
     """Only the program's own web-process module is loaded, and only when no one else may change
     it; without it the page still starts."""
@@ -750,6 +793,7 @@ SCENARIOS = {
     "large_reply": scenario_large_reply,
     "hung_first_instance": scenario_hung_first_instance,
     "planted_extension": scenario_planted_extension,
+    "web_process_crash": scenario_web_process_crash,
     "another_user_first": scenario_another_user_first,
     "ends_on_signal": scenario_ends_on_signal,
     "second_screen": scenario_second_screen,

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "shell/restart_pacer.hpp"
 #include "shell/window.hpp"
 
 namespace pelko::shell::detail {
@@ -18,6 +19,9 @@ struct Window::Parts {
   detail::AppCore* core = nullptr;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  std::string page_uri;  // what the view loads at start, and again after its web process ended
+  RestartPacer restarts;
+  guint reload_source = 0;
   // The web process's extension serves the page: reply texts go through it.
   bool reply_channel_ready = false;
   bool minimized = false;
