@@ -70,6 +70,9 @@ exec 3>&-
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 export NO_AT_BRIDGE=1
+# The single-instance guard of these starts alone, not that of a program running on the machine.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 
 # Every process whose parent chain leads to $1, $1 included.
 family() {
