@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
 import { nextAnswer, openPage, startSession } from '../support/devserver.mjs';
+import { englishConfig } from '../support/page-actions.mjs';
 
 const DEBIAN_HOSTS = [
   '127.0.0.1\tlocalhost',
@@ -18,15 +19,7 @@ const DEBIAN_HOSTS = [
 
 let session;
 before(async () => {
-  session = await startSession({ hostsText: DEBIAN_HOSTS });
-  // The texts below are the English ones.
-  const command = async (name, args = {}) => {
-    const headers = { 'Content-Type': 'application/json', 'X-Bridge-Token': session.token };
-    const response = await fetch(`${session.origin}/invoke/${name}`, { method: 'POST', headers, body: JSON.stringify(args) });
-    assert.equal(response.status, 200);
-    return response.json();
-  };
-  await command('save_config', { config: { ...(await command('get_config')), locale: 'en-US' } });
+  session = await startSession({ hostsText: DEBIAN_HOSTS, config: ({ systemHosts }) => englishConfig(systemHosts) });
 });
 after(() => session?.stop());
 
