@@ -4,7 +4,7 @@
 
 #include "model/json_forms.hpp"
 #include "model/uuid.hpp"
-#include "platform/directory_lock.hpp"
+#include "platform/file_lock.hpp"
 #include "platform/files.hpp"
 #include "platform/unicode_space.hpp"
 #include "storage/legacy_update_state.hpp"
@@ -29,6 +29,14 @@ model::AppConfig read_config_file(const AppPaths& paths) {
   return model::AppConfig::defaults(paths.system_hosts_path);
 }
 
+// Another holder only reads and writes config.json, so a longer wait means something is
+// wrong; the callers, the main loop among them, get an error rather than a hang.
+constexpr std::chrono::seconds config_lock_patience{5};
+
+platform::IoResult<platform::FileLock> lock_config_file(const AppPaths& paths) {
+  return platform::FileLock::acquire(paths.config_lock_file(), config_lock_patience);
+}
+
 model::HostsError write_config_error(const platform::IoError& error) {
   return model::HostsError::write_hosts_file("Write config: " + error.text());
 }
@@ -36,8 +44,8 @@ model::HostsError write_config_error(const platform::IoError& error) {
 }  // namespace
 
 model::AppConfig load_config(const AppPaths& paths) {
-  // Without the lock (the folder cannot be opened) the load still gives its result.
-  auto lock = platform::DirectoryLock::acquire(paths.app_dir);
+  // Without the lock (no folder, or a wait that ran out) the load still gives its result.
+  auto lock = lock_config_file(paths);
   return load_config_while_locked(paths);
 }
 
@@ -85,7 +93,7 @@ bool migrate_legacy_update_state(const AppPaths& paths, model::AppConfig& config
 
 model::HostsResult<void> with_config_file_lock(const AppPaths& paths,
                                                const std::function<model::HostsResult<void>()>& change) {
-  auto lock = platform::DirectoryLock::acquire(paths.app_dir);
+  auto lock = lock_config_file(paths);
   if (!lock) return std::unexpected(write_config_error(lock.error()));
   return change();
 }

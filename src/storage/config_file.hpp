@@ -18,7 +18,7 @@ model::json::ReadResult<model::AppConfig> read_app_config(const model::json::Val
 
 // The configuration from config.json with its repairs and the take-over of
 // update-state.json; the defaults when the file is missing or invalid. Never fails.
-// Takes the file lock for the repairs' write-back.
+// Takes the file lock for the repairs' write-back, waiting for it at most 5 seconds.
 model::AppConfig load_config(const AppPaths& paths);
 
 // The same, for callers inside `with_config_file_lock`.
@@ -32,8 +32,10 @@ bool migrate_legacy_update_state(const AppPaths& paths, model::AppConfig& config
 
 // Every read-modify-write of config.json runs inside this, one at a time across
 // threads and processes, so that no writer puts back older values over another's.
-// The callback receives nothing and returns what the caller wants; the lock is
-// held for the whole call. Not reentrant.
+// The callback receives nothing and returns what the caller wants; the lock
+// (config.lock, which only this user can take) is held for the whole call. A
+// lock held elsewhere for 5 seconds ends the call with "Write config: {}" and
+// the callback unrun. Not reentrant.
 model::HostsResult<void> with_config_file_lock(const AppPaths& paths,
                                                const std::function<model::HostsResult<void>()>& change);
 

@@ -91,7 +91,10 @@ TEST_F(DevServer, CommandsWithoutTheTokenHeaderAreRefusedAndNothingRuns) {
     ASSERT_TRUE(reply) << c.label;
     EXPECT_EQ(reply->status, 403) << c.label;
   }
-  EXPECT_TRUE(std::filesystem::is_empty(app_dir()));
+  // Only the configuration's lock, which the start-up load takes.
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(app_dir())) made.push_back(entry.path().filename());
+  EXPECT_EQ(made, std::vector<std::string>{"config.lock"});
 }
 
 TEST_F(DevServer, GetConfigAnswersTheConfigurationLoadedFromTheAppDir) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "model/json_forms.hpp"
+#include "platform/file_lock.hpp"
 #include "platform/files.hpp"
 #include "support/file_helpers.hpp"
 #include "support/temp_dir.hpp"
@@ -260,6 +261,29 @@ TEST_F(ConfigFile, ConcurrentReadModifyWritesLoseNothing) {
   EXPECT_EQ(config.install_id, "install-" + std::to_string(rounds));
   EXPECT_EQ(config.last_update_check_at, model::Timestamp(rounds, 0));
   EXPECT_EQ(config.min_update_check_interval_seconds, static_cast<std::uint64_t>(rounds));
+}
+
+// A holder that never lets go (a process of this user that hangs) costs a change a bounded
+// wait, not the main loop for good.
+TEST_F(ConfigFile, AChangeGivesUpAfterFiveSecondsOnALockHeldElsewhere) {
+  ASSERT_TRUE(write_config(paths, load_config(paths)));
+  const std::string before = read_bytes(paths.config_file());
+  auto held = platform::FileLock::acquire(paths.config_lock_file(), std::chrono::seconds(0));
+  ASSERT_TRUE(held);
+  bool ran = false;
+  const auto start = std::chrono::steady_clock::now();
+  const auto done = with_config_file_lock(paths, [&]() -> model::HostsResult<void> {
+    ran = true;
+    return {};
+  });
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().display(), "Failed to write hosts file: Write config: " + paths.config_lock_file().string() +
+                                        " stayed locked; gave up waiting after 5 s");
+  EXPECT_FALSE(ran);
+  EXPECT_GE(took, std::chrono::seconds(5));
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_EQ(read_bytes(paths.config_file()), before);
 }
 
 }  // namespace

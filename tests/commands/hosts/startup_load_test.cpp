@@ -187,7 +187,7 @@ TEST_F(StartupLoad, TakingOverTheHostsFileKeepsTheSwitchedOffEntriesItDoesNotHol
 }
 
 TEST_F(StartupLoad, TheNewActiveIdStaysInMemoryWhenTheConfigurationCannotBeLocked) {
-  // The lock is taken on the folder of config.json; a folder that cannot be opened refuses it.
+  // The lock file is made beside config.json; a missing folder refuses it.
   commands::hosts::AppState state(storage::AppPaths{dir / "missing", system_hosts()},
                                   model::AppConfig::defaults(system_hosts()));
   const auto recorded = commands::hosts::record_active_group(state, "new-id");
