@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <future>
 #include <optional>
+#include <thread>
 
 #include "shell/builder.hpp"
 #include "shell/handover_socket.hpp"
@@ -41,26 +42,29 @@ struct LaterLaunch : ::testing::Test {
   Context context;
 };
 
-TEST_F(LaterLaunch, HandsOverWithoutADisplayAndEndsWithZero) {
+TEST_F(LaterLaunch, HandsOverWithoutADisplayAndEndsWithZeroAlsoToAnInstanceStillStarting) {
   const auto files = running_instance();
-  const auto lock = InstanceLock::try_take(files.lock);
-  ASSERT_TRUE(lock && *lock);
-  const auto running = HandoverListener::listen(files.socket);
-  ASSERT_TRUE(running) << running.error();
-  auto served = std::async(std::launch::async, [&] {
-    std::optional<Handover> received;
-    pollfd waiting{running->fd(), POLLIN, 0};
-    if (::poll(&waiting, 1, 5000) == 1) {
-      (void)running->serve_one([&](Handover handover) { received = std::move(handover); }, 5s);
-    }
-    return received;
-  });
-  auto app = Builder{}.plugin(SingleInstance({})).build(context);
-  ASSERT_TRUE(app) << app.error();
-  EXPECT_EQ(app->run(), 0);
-  const auto received = served.get();
-  ASSERT_TRUE(received) << "the running instance got no hand-over";
-  EXPECT_FALSE(received->args.empty());
+  // The running instance holds the lock from the start and listens once it has started.
+  for (const auto starting : {0ms, 300ms}) {
+    const auto lock = InstanceLock::try_take(files.lock);
+    ASSERT_TRUE(lock && *lock);
+    auto served = std::async(std::launch::async, [&] {
+      std::this_thread::sleep_for(starting);
+      std::optional<Handover> received;
+      const auto running = HandoverListener::listen(files.socket);
+      pollfd waiting{running ? running->fd() : -1, POLLIN, 0};
+      if (running && ::poll(&waiting, 1, 5000) == 1) {
+        (void)running->serve_one([&](Handover handover) { received = std::move(handover); }, 5s);
+      }
+      return received;
+    });
+    auto app = Builder{}.plugin(SingleInstance({})).build(context);
+    ASSERT_TRUE(app) << app.error();
+    EXPECT_EQ(app->run(), 0);
+    const auto received = served.get();
+    ASSERT_TRUE(received) << "the running instance got no hand-over after starting for " << starting.count() << " ms";
+    EXPECT_FALSE(received->args.empty());
+  }
 }
 
 TEST_F(LaterLaunch, GivesUpWithAnErrorWhenTheRunningInstanceNeverAnswers) {
