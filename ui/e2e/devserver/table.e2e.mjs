@@ -19,10 +19,17 @@ const HOSTS_TEXT = [
   // The second half is off: rows that scroll from one half into the other change their look.
   ...Array.from({ length: 200 }, (_, index) => `${index >= 100 ? '# ' : ''}10.1.0.${index} ${mixedHostname(index)}`),
   '# @end',
+  '# @group Long',
+  ...Array.from({ length: 300 }, (_, index) => `10.3.${Math.floor(index / 250)}.${index % 250} ${longHostname(index)}`),
+  '# @end',
 ].join('\n');
 
 function mixedHostname(index) {
   return `mixed-${index}.test`;
+}
+
+function longHostname(index) {
+  return `long-${index}.test`;
 }
 
 let session;
@@ -178,6 +185,51 @@ test('dragging a row by its handle stores the whole new order', async () => {
   await close();
 });
 
+test('a drag that scrolls the list draws the rows under the pointer and stores the row where it was let go', async () => {
+  const { page, problems, close } = await openGroup('Long');
+  const first = row(page, longHostname(0));
+  await first.hover();
+  const handle = await first.locator('.drag-handle').boundingBox();
+  const area = await page.locator('.host-table-rows').boundingBox();
+  const x = handle.x + handle.width / 2;
+  /** The entry drawn under the pointer at `y`, and whether it is the dragged row's placeholder. */
+  const drawnAt = (y) =>
+    page.evaluate(([x, y]) => {
+      const under = document.elementFromPoint(x, y)?.closest('tr.host-entry-row');
+      return under ? { hostname: under.cells[3].textContent, placeholder: under.matches('.host-entry-row--placeholder') } : null;
+    }, [x, y]);
+  const moveTo = async (fromY, toY) => {
+    for (let step = 1; step <= 10; step += 1) await page.mouse.move(x, fromY + ((toY - fromY) * step) / 10);
+  };
+
+  await page.mouse.move(x, handle.y + handle.height / 2);
+  await page.mouse.down();
+  // At the bottom edge the sorter scrolls the list while the pointer waits there.
+  const edgeY = area.y + area.height - 5;
+  await moveTo(handle.y + handle.height / 2, edgeY);
+  await page.waitForFunction(() => document.querySelector('.host-table-rows').scrollTop > 37 * 25, null, { timeout: 20000 });
+  assert.deepEqual(await drawnAt(edgeY), { hostname: longHostname(0), placeholder: true });
+  const dropY = area.y + area.height / 2;
+  await moveTo(edgeY, dropY);
+  await page.waitForTimeout(200); // the sorter needs the pointer to rest before the drop
+  assert.deepEqual(await drawnAt(dropY), { hostname: longHostname(0), placeholder: true });
+  const reorder = answered(page, 'reorder_entries', () => page.mouse.up());
+  await reorder;
+
+  // The row stays where the pointer left it, and the rows on screen are the stored order.
+  assert.deepEqual(await drawnAt(dropY), { hostname: longHostname(0), placeholder: false });
+  const stored = entryLines(await groupFile('Long')).map((line) => line.split(' ')[1]);
+  assert.equal(stored.length, 300);
+  const shown = await page.locator('tr.host-entry-row td:nth-child(4)').allTextContents();
+  const firstShown = stored.indexOf(shown[0]);
+  assert.deepEqual(shown, stored.slice(firstShown, firstShown + shown.length));
+  const droppedAt = stored.indexOf(longHostname(0));
+  assert.ok(droppedAt > 25, `stored at ${droppedAt}`);
+  assert.deepEqual(stored.filter((name) => name !== longHostname(0)), Array.from({ length: 299 }, (_, index) => longHostname(index + 1)));
+  assert.deepEqual(problems, []);
+  await close();
+});
+
 test('rows show the entries that scroll into them at once; an entry that is switched fades', async () => {
   const { page, problems, close } = await openGroup('Mixed');
   await row(page, mixedHostname(0)).waitFor();
@@ -239,6 +291,27 @@ test('a search hides the other rows, marks the matches and never turns texts int
 
   await search.fill('');
   await row(page, 'new.dev.test').waitFor();
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('an inline edit lasts while a search shows its row and ends when a search hides it', async () => {
+  const { page, problems, close } = await openGroup('Dev');
+  const search = page.getByPlaceholder('Search...');
+  await search.fill('dev');
+  const db = row(page, 'db.dev.test');
+  await db.hover();
+  await db.getByRole('button', { name: 'Edit' }).click();
+  await rowInEditing(page).getByPlaceholder('Hostname').fill('draft.dev.test');
+
+  await search.fill('dev.');
+  assert.equal(await rowInEditing(page).getByPlaceholder('Hostname').inputValue(), 'draft.dev.test');
+  await search.fill('api');
+  await rowInEditing(page).waitFor({ state: 'detached' });
+  await search.fill('dev');
+  await db.waitFor();
+  assert.equal(await rowInEditing(page).count(), 0);
+  assert.ok(entryLines(await groupFile('Dev')).some((line) => line.includes(' db.dev.test ')));
   assert.deepEqual(problems, []);
   await close();
 });

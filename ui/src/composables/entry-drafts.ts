@@ -38,5 +38,12 @@ export function useEntryDrafts() {
     return ip && hostname ? { entryId, ip, hostname, comment: draft.comment.trim() } : null;
   }
 
-  return { draftOf: (entryId: string) => drafts.get(entryId), start, cancel, finish };
+  /** Drops the edits of entries no longer among `shown`: a row lives while its entry is shown. */
+  function keepShown(shown: readonly HostEntry[]): void {
+    if (drafts.size === 0) return;
+    const shownIds = new Set(shown.map((entry) => entry.id));
+    for (const entryId of [...drafts.keys()]) if (!shownIds.has(entryId)) drafts.delete(entryId);
+  }
+
+  return { draftOf: (entryId: string) => drafts.get(entryId), start, cancel, finish, keepShown };
 }

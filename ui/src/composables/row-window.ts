@@ -37,15 +37,3 @@ export function rowWindow({ scrollTop, viewportHeight, rowsOffset, rowHeight, co
 export function ringSlot(index: number, window: RowWindow): number {
   return index % (window.end - window.start);
 }
-
-/**
- * The whole list after a drop that moved a drawn row from position `from` to `to`, both counted
- * among the drawn rows of a window that begins at `windowStart`; null when the row stays put.
- */
-export function listAfterDrop<T>(list: readonly T[], windowStart: number, from: number, to: number): T[] | null {
-  if (from === to) return null;
-  const moved = list.slice();
-  const [item] = moved.splice(windowStart + from, 1);
-  moved.splice(windowStart + to, 0, item as T);
-  return moved;
-}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { listAfterDrop, ringSlot, rowWindow } from '../row-window';
+import { ringSlot, rowWindow } from '../row-window';
 
 describe('rowWindow', () => {
   const box = { viewportHeight: 100, rowsOffset: 30, rowHeight: 10, count: 1000, margin: 2 };
@@ -16,24 +16,6 @@ describe('rowWindow', () => {
 
   it('draws nothing for an empty list', () => {
     expect(rowWindow({ ...box, count: 0, scrollTop: 0 })).toEqual({ start: 0, end: 0 });
-  });
-});
-
-describe('listAfterDrop', () => {
-  const list = ['a', 'b', 'c', 'd', 'e', 'f', 'g'];
-
-  it.each([
-    ['down, in a window at the top', 0, 1, 3, ['a', 'c', 'd', 'b', 'e', 'f', 'g']],
-    ['up, in a window at the top', 0, 3, 0, ['d', 'a', 'b', 'c', 'e', 'f', 'g']],
-    ['down, in a window further on', 3, 0, 2, ['a', 'b', 'c', 'e', 'f', 'd', 'g']],
-    ['up to the window start, further on', 4, 2, 0, ['a', 'b', 'c', 'd', 'g', 'e', 'f']],
-  ])('moves %s within the whole list', (_case, windowStart, from, to, expected) => {
-    expect(listAfterDrop(list, windowStart, from, to)).toEqual(expected);
-  });
-
-  it('gives nothing for a drop at the old place and leaves the list alone', () => {
-    expect(listAfterDrop(list, 3, 1, 1)).toBeNull();
-    expect(list).toEqual(['a', 'b', 'c', 'd', 'e', 'f', 'g']);
   });
 });
 
