@@ -53,6 +53,15 @@ test('an offered version is told once, its dialog shows the changelog as text, D
   await dialog.waitFor({ state: 'hidden' });
   assert.equal(await notice.count(), 1);
 
+  // Escape closes the dialog it is pressed in, never the notification.
+  await page.keyboard.press('Escape');
+  await chooseTool(page, 'Tools', 'Settings');
+  const settings = page.getByRole('dialog', { name: 'Settings' });
+  await settings.waitFor();
+  await page.keyboard.press('Escape');
+  await settings.waitFor({ state: 'hidden' });
+  assert.equal(await notice.isVisible(), true);
+
   // A forced check naming the same version opens the dialog again and raises no second notification.
   await openAbout(page);
   await page.getByRole('button', { name: 'Check for updates' }).click();

@@ -1,13 +1,13 @@
 // The update notification and dialog. Everything in them that came from the update service
 // (version, changelog) is placed as text, never as markup.
-import { ElMessage, ElMessageBox, ElNotification } from 'element-plus';
+import { ElMessage, ElMessageBox } from 'element-plus';
 import 'element-plus/es/components/message/style/css';
 import 'element-plus/es/components/message-box/style/css';
-import 'element-plus/es/components/notification/style/css';
-import { h, type ShallowRef } from 'vue';
+import { h, render, type ShallowRef } from 'vue';
 import { t } from '../../i18n';
 import './update-prompts.css';
 import type { UpdateCheckResult } from '../../types/models';
+import UpdateNotification from './UpdateNotification.vue';
 
 /** What the notification on screen shows, and the reply a click on it opens. */
 export interface UpdateNotice {
@@ -16,27 +16,22 @@ export interface UpdateNotice {
 }
 
 /**
- * Shows the notification for whatever `notice` holds; it re-renders in place when `notice`
- * changes and calls `onClosed` when the user closes it.
+ * Shows the notification for whatever `notice` holds, in the bottom-right corner until its close
+ * mark is used; it re-renders in place when `notice` changes and calls `onClosed` once closed.
  */
 export function showUpdateNotification(
   notice: Readonly<ShallowRef<UpdateNotice | null>>,
   open: (reply: UpdateCheckResult) => void,
   onClosed: () => void,
 ): void {
-  ElNotification({
-    type: 'info',
-    title: t('update.availableTitle'),
-    message: () => {
-      const shown = notice.value;
-      return h('div', { class: 'update-notice', onClick: () => shown && open(shown.reply) }, shown?.text ?? '');
-    },
-    position: 'bottom-right',
-    duration: 0,
-    showClose: true,
-    customClass: 'update-notification',
-    onClose: onClosed,
-  });
+  const host = document.createElement('div');
+  document.body.appendChild(host);
+  const closed = () => {
+    render(null, host);
+    host.remove();
+    onClosed();
+  };
+  render(h(UpdateNotification, { notice, onOpen: open, onClosed: closed }), host);
 }
 
 function dialogMessage(result: UpdateCheckResult) {

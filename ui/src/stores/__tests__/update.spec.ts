@@ -34,8 +34,7 @@ beforeEach(() => {
   setLocale('en-US');
 });
 afterEach(async () => {
-  const { ElMessage, ElMessageBox, ElNotification } = await import('element-plus');
-  ElNotification.closeAll();
+  const { ElMessage, ElMessageBox } = await import('element-plus');
   ElMessageBox.close();
   ElMessage.closeAll();
   document.body.innerHTML = '';
@@ -124,6 +123,18 @@ describe('the update notification', () => {
     expect(notifications()).toHaveLength(0);
     await store.checkForUpdates(true);
     await eventually(() => expect(notifications()[0]?.textContent).toContain('v1.4.0'));
+  });
+
+  it('stays on screen through Escape', async () => {
+    installFakeNative({ check_update: () => offer('1.3.0') });
+    await useUpdateStore().checkForUpdates();
+    await eventually(() => expect(notifications()).toHaveLength(1));
+
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', code: 'Escape', bubbles: true }));
+    await new Promise((resolve) => setTimeout(resolve, 400));
+
+    expect(notifications()).toHaveLength(1);
+    expect((notifications()[0] as HTMLElement).style.display).not.toBe('none');
   });
 
   it('opens the update dialog when its content is clicked, and stays', async () => {
