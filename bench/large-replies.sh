@@ -34,11 +34,13 @@ cp "$work/blocklist.hosts" "$work/system-hosts"
 python3 -c 'import json, sys; print(json.dumps({"text": open(sys.argv[1]).read(), "groupName": "Imported"}))' \
   "$work/blocklist.hosts" > "$work/import.json"
 token=benchmark-token-0123456789
+# The server takes the token from a file only its owner may read, and so does curl its header.
+(umask 077 && echo "$token" > "$work/token" && echo "X-Bridge-Token: $token" > "$work/token-header")
 
 # Starts the server on app folder $1; sets server_pid and port.
 start_server() {
   : > "$work/server.log"
-  "$server_program" --app-dir "$1" --system-hosts "$work/system-hosts" --listen 127.0.0.1:0 --token "$token" \
+  "$server_program" --app-dir "$1" --system-hosts "$work/system-hosts" --listen 127.0.0.1:0 --token-file "$work/token" \
     > "$work/server.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do grep -q '^listening on' "$work/server.log" && break; sleep 0.05; done
@@ -50,7 +52,7 @@ stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; serv
 # POSTs body file $2 to command $1; prints the seconds to the last byte, fails on a rejection.
 call() {
   curl -sS -o "$work/reply.json" -w '%{http_code} %{time_total}\n' -H 'Content-Type: application/json' \
-    -H "X-Bridge-Token: $token" --data-binary "@$2" "http://127.0.0.1:$port/invoke/$1" > "$work/status"
+    -H @"$work/token-header" --data-binary "@$2" "http://127.0.0.1:$port/invoke/$1" > "$work/status"
   read -r code seconds < "$work/status"
   [ "$code" = 200 ] || { echo "$1 answered HTTP $code: $(head -c 300 "$work/reply.json")" >&2; exit 1; }
   awk -v s="$seconds" 'BEGIN {printf "%d\n", s * 1000}'

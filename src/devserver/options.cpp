@@ -1,5 +1,7 @@
 #include "devserver/options.hpp"
 
+#include "devserver/token_file.hpp"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -44,8 +46,14 @@ bool is_plain_token_char(char c) {
 std::expected<Options, std::string> parse_options(std::span<char* const> args) {
   Options options;
   bool listen_given = false;
+  std::filesystem::path token_file;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string_view flag = args[i];
+    if (flag == "--token") {
+      return std::unexpected(
+          "--token is refused: every user of the machine can read a command line; put the token in a file only "
+          "you may read and give it with --token-file FILE");
+    }
     if (i + 1 >= args.size()) return std::unexpected(std::string(flag) + " needs a value");
     const std::string value = args[++i];
     if (flag == "--app-dir") {
@@ -55,8 +63,8 @@ std::expected<Options, std::string> parse_options(std::span<char* const> args) {
     } else if (flag == "--listen") {
       if (auto parsed = parse_listen(value, options); !parsed) return std::unexpected(parsed.error());
       listen_given = true;
-    } else if (flag == "--token") {
-      options.token = value;
+    } else if (flag == "--token-file") {
+      token_file = value;
     } else if (flag == "--assets") {
       options.assets = value;
     } else if (flag == "--update-ca") {
@@ -68,9 +76,13 @@ std::expected<Options, std::string> parse_options(std::span<char* const> args) {
   if (options.app_dir.empty()) return std::unexpected("--app-dir is required");
   if (options.system_hosts.empty()) return std::unexpected("--system-hosts is required");
   if (!listen_given) return std::unexpected("--listen is required");
-  if (options.token.size() < 16) return std::unexpected("--token needs at least 16 characters");
+  if (token_file.empty()) return std::unexpected("--token-file is required");
+  auto token = read_token_file(token_file);
+  if (!token) return std::unexpected(token.error());
+  options.token = std::move(*token);
+  if (options.token.size() < 16) return std::unexpected("the token in --token-file needs at least 16 characters");
   if (!std::ranges::all_of(options.token, is_plain_token_char)) {
-    return std::unexpected("--token may hold only letters, digits and - . _ ~");
+    return std::unexpected("the token in --token-file may hold only letters, digits and - . _ ~");
   }
   return options;
 }

@@ -13,16 +13,16 @@ struct Options {
   std::string system_hosts;
   std::string host;  // a loopback address
   int port = 0;
-  std::string token;
+  std::string token;  // read from the file named by --token-file
   std::optional<std::filesystem::path> assets;
   std::optional<std::filesystem::path> update_ca;
 };
 
-// Reads the command line; the error says what is wrong.
+// Reads the command line and the token file; the error says what is wrong.
 std::expected<Options, std::string> parse_options(std::span<char* const> args);
 
 inline constexpr const char* usage =
-    "usage: pelko-hosts-devserver --app-dir DIR --system-hosts FILE --listen 127.0.0.1:PORT --token TOKEN "
+    "usage: pelko-hosts-devserver --app-dir DIR --system-hosts FILE --listen 127.0.0.1:PORT --token-file FILE "
     "[--assets DIR] [--update-ca FILE]";
 
 }  // namespace pelko::devserver

@@ -14,6 +14,7 @@
 #include "devserver/raw_connection.hpp"
 #include "devserver/server_process.hpp"
 #include "support/file_helpers.hpp"
+#include "support/other_user.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pelko::testing {
@@ -28,15 +29,24 @@ constexpr const char* content_security_policy = "default-src 'self'; style-src '
 
 class DevServer : public ::testing::Test {
  protected:
-  DevServer() { write_bytes(system_hosts(), "127.0.0.1 localhost\n# @group Dev\n10.0.0.1 dev.test # api\n# @end\n"); }
+  DevServer() {
+    write_bytes(system_hosts(), "127.0.0.1 localhost\n# @group Dev\n10.0.0.1 dev.test # api\n# @end\n");
+    write_token_file(token_file(), token + "\n", 0600);
+  }
 
   std::filesystem::path app_dir() const { return app_folder_.path(); }
   std::filesystem::path system_hosts() const { return system_folder_ / "hosts"; }
   std::filesystem::path assets_dir() const { return system_folder_ / "page"; }
+  std::filesystem::path token_file() const { return system_folder_ / "token"; }
+
+  static void write_token_file(const std::filesystem::path& file, std::string_view text, mode_t mode) {
+    write_bytes(file, text);
+    ::chmod(file.c_str(), mode);
+  }
 
   std::vector<std::string> arguments(std::vector<std::string> extra = {}) const {
     std::vector<std::string> args{"--app-dir", app_dir().string(), "--system-hosts", system_hosts().string(),
-                                  "--listen",  "127.0.0.1:0",      "--token",        token};
+                                  "--listen",  "127.0.0.1:0",      "--token-file",   token_file().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
@@ -51,6 +61,7 @@ class DevServer : public ::testing::Test {
     return *client_;
   }
   int port() const { return port_; }
+  pid_t server_pid() const { return server_->pid(); }
 
   void write_page() const {
     std::filesystem::create_directories(assets_dir() / "assets");
@@ -170,30 +181,57 @@ TEST_F(DevServer, RefusesCommandLinesThatCouldReachBeyondTheTest) {
   };
   const std::string app = app_dir().string();
   const std::string hosts = system_hosts().string();
+  const std::string tokens = token_file().string();
+  const auto token_in = [&](const std::string& name, std::string_view text, mode_t mode) {
+    write_token_file(token_file().parent_path() / name, text, mode);
+    return (token_file().parent_path() / name).string();
+  };
+  const std::vector<std::string> served{"--app-dir", app, "--system-hosts", hosts, "--listen", "127.0.0.1:0"};
+  const auto with_token_file = [&](const std::string& file) {
+    auto args = served;
+    args.insert(args.end(), {"--token-file", file});
+    return args;
+  };
+  const std::string open_to_others = token_in("open-to-others", token, 0644);
+  const std::string open_to_group = token_in("open-to-group", token, 0640);
   const Case cases[] = {
       {"every address",
-       {"--app-dir", app, "--system-hosts", hosts, "--listen", "0.0.0.0:0", "--token", token},
+       {"--app-dir", app, "--system-hosts", hosts, "--listen", "0.0.0.0:0", "--token-file", tokens},
        "--listen accepts loopback addresses only, not 0.0.0.0"},
       {"a network address",
-       {"--app-dir", app, "--system-hosts", hosts, "--listen", "10.1.2.3:0", "--token", token},
+       {"--app-dir", app, "--system-hosts", hosts, "--listen", "10.1.2.3:0", "--token-file", tokens},
        "--listen accepts loopback addresses only, not 10.1.2.3"},
       {"every IPv6 address",
-       {"--app-dir", app, "--system-hosts", hosts, "--listen", "[::]:0", "--token", token},
+       {"--app-dir", app, "--system-hosts", hosts, "--listen", "[::]:0", "--token-file", tokens},
        "--listen accepts loopback addresses only, not ::"},
       {"a port out of range",
-       {"--app-dir", app, "--system-hosts", hosts, "--listen", "127.0.0.1:65536", "--token", token},
+       {"--app-dir", app, "--system-hosts", hosts, "--listen", "127.0.0.1:65536", "--token-file", tokens},
        "--listen has no valid port: 65536"},
-      {"a short token",
-       {"--app-dir", app, "--system-hosts", hosts, "--listen", "127.0.0.1:0", "--token", token.substr(0, 15)},
-       "--token needs at least 16 characters"},
-      {"a token that a query or cookie would change",
-       {"--app-dir", app, "--system-hosts", hosts, "--listen", "127.0.0.1:0", "--token", token + "+; x"},
-       "--token may hold only letters, digits and - . _ ~"},
+      {"the token on the command line, which every user can read", [&] {
+         auto args = served;
+         args.insert(args.end(), {"--token", token});
+         return args;
+       }(),
+       "--token is refused: every user of the machine can read a command line; put the token in a file only you "
+       "may read and give it with --token-file FILE"},
+      {"no token file", served, "--token-file is required"},
+      {"a token file that others may read", with_token_file(open_to_others),
+       "--token-file " + open_to_others + " may be read by group or others; make it readable by its owner only (chmod 600)"},
+      {"a token file that the group may read", with_token_file(open_to_group),
+       "--token-file " + open_to_group + " may be read by group or others; make it readable by its owner only (chmod 600)"},
+      {"a missing token file", with_token_file(tokens + "-missing"),
+       "cannot read --token-file " + tokens + "-missing: No such file or directory"},
+      {"a token file that is a folder", with_token_file(assets_dir().parent_path().string()),
+       "--token-file " + assets_dir().parent_path().string() + " is not a regular file"},
+      {"a short token", with_token_file(token_in("short", token.substr(0, 15) + "\n", 0600)),
+       "the token in --token-file needs at least 16 characters"},
+      {"a token that a query or cookie would change", with_token_file(token_in("unplain", token + "+; x", 0600)),
+       "the token in --token-file may hold only letters, digits and - . _ ~"},
       {"no app dir",
-       {"--system-hosts", hosts, "--listen", "127.0.0.1:0", "--token", token},
+       {"--system-hosts", hosts, "--listen", "127.0.0.1:0", "--token-file", tokens},
        "--app-dir is required"},
       {"no system hosts",
-       {"--app-dir", app, "--listen", "127.0.0.1:0", "--token", token},
+       {"--app-dir", app, "--listen", "127.0.0.1:0", "--token-file", tokens},
        "--system-hosts is required"},
   };
   for (const auto& c : cases) {
@@ -204,6 +242,26 @@ TEST_F(DevServer, RefusesCommandLinesThatCouldReachBeyondTheTest) {
     EXPECT_EQ(refused.output_text(), "") << c.label;
   }
   EXPECT_TRUE(std::filesystem::is_empty(app_dir()));
+}
+
+// What another account sees of a running server: its command line, and its token file.
+TEST_F(DevServer, AnotherAccountFindsNoTokenInTheCommandLineAndCannotReadTheFile) {
+  if (const auto reason = other_user_unavailable()) GTEST_SKIP() << *reason;
+  start();
+  OtherUserProcess look({"/usr/bin/python3", "-c", R"(
+import sys
+pid, token_file = sys.argv[1:]
+print("command line:", open(f"/proc/{pid}/cmdline", "rb").read().replace(b"\0", b" ").decode())
+try:
+    print("token file:", open(token_file).read())
+except OSError as error:
+    print("token file refused:", error.strerror)
+)", std::to_string(server_pid()), token_file().string()});
+  EXPECT_EQ(look.wait_for_exit(), 0) << look.output();
+  EXPECT_THAT(look.output(), HasSubstr("--token-file " + token_file().string()));
+  EXPECT_THAT(look.output(), HasSubstr("token file refused: Permission denied"));
+  EXPECT_THAT(look.output(), ::testing::Not(HasSubstr(token)));
+  EXPECT_EQ(invoke("get_system_hosts_path", "{}")->status, 200);
 }
 
 TEST_F(DevServer, EndsWithAReasonWhereItCannotServe) {
@@ -220,7 +278,7 @@ TEST_F(DevServer, EndsWithAReasonWhereItCannotServe) {
   const Case cases[] = {
       {"a port in use",
        {"--app-dir", app_dir().string(), "--system-hosts", system_hosts().string(), "--listen", taken_address,
-        "--token", token},
+        "--token-file", token_file().string()},
        "cannot listen on " + taken_address},
       {"assets that are no folder", arguments({"--assets", assets_dir().string()}),
        "cannot serve assets from " + assets_dir().string()},

@@ -75,6 +75,7 @@ class ServerProcess {
     return exit_code_;
   }
 
+  pid_t pid() const { return pid_; }
   const std::string& error_text() const { return err_; }
   const std::string& output_text() const { return out_; }
 

@@ -102,6 +102,9 @@ export async function startSession({ hostsText = '127.0.0.1 localhost\n', config
     for (const folder of [appDir, systemDir]) rmSync(folder, { recursive: true, force: true });
   });
   await writeFile(systemHosts, hostsText);
+  // In a file only its owner may read: the server refuses a token on its command line.
+  const tokenFile = join(systemDir, 'token');
+  await writeFile(tokenFile, token, { mode: 0o600 });
   if (config !== undefined) {
     await mkdir(appDir, { recursive: true });
     const stored = typeof config === 'function' ? config({ appDir, systemHosts }) : config;
@@ -112,7 +115,7 @@ export async function startSession({ hostsText = '127.0.0.1 localhost\n', config
     '--app-dir', appDir,
     '--system-hosts', systemHosts,
     '--listen', '127.0.0.1:0',
-    '--token', token,
+    '--token-file', tokenFile,
     '--assets', required('PELKO_PAGE_DIST'),
     ...extraArgs,
   ], env);
