@@ -7,34 +7,21 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_descriptor.hpp"
+
 namespace pelko::devserver {
 namespace {
 
 // More than any token; a longer file is no token file.
 constexpr std::size_t most_bytes = 4096;
 
-class OpenFile {
- public:
-  explicit OpenFile(const std::filesystem::path& file)
-      : fd_(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 std::expected<std::string, std::string> read_token_file(const std::filesystem::path& file) {
   const std::string named = "--token-file " + file.string();
   // The checks and the read go through one descriptor, so they concern the same file.
-  const OpenFile opened(file);
-  if (opened.get() < 0) return std::unexpected("cannot read " + named + ": " + std::strerror(errno));
+  const platform::FileDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!opened.valid()) return std::unexpected("cannot read " + named + ": " + std::strerror(errno));
   struct stat info;
   if (::fstat(opened.get(), &info) != 0) return std::unexpected("cannot read " + named + ": " + std::strerror(errno));
   if (!S_ISREG(info.st_mode)) return std::unexpected(named + " is not a regular file");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/file_descriptor.hpp"
 #include "platform/nul_in_path.hpp"
 
 namespace pelko::platform {
@@ -33,20 +34,6 @@ FileStatus to_status(const struct stat& info) {
 
 struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
 };
 
 }  // namespace
@@ -95,7 +82,7 @@ IoResult<std::string> read_regular_file(const std::filesystem::path& path) {
     // Non-blocking, so that opening a FIFO named like a file does not hang.
     fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  Descriptor file(fd);
+  FileDescriptor file(fd);
   if (file.get() < 0) return last_error();
   struct stat info;
   if (::fstat(file.get(), &info) != 0) return last_error();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/file_descriptor.hpp"
 #include "platform/file_faults.hpp"
 #include "platform/memory_advice.hpp"
 #include "platform/nul_in_path.hpp"
@@ -23,29 +24,6 @@ namespace pelko::platform {
 namespace {
 
 std::unexpected<IoError> last_error() { return std::unexpected(IoError::from_errno(errno)); }
-
-// Owns a file descriptor for the span of one operation.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now so that a failing close (delayed write error) can be reported.
-  IoResult<void> close() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return last_error();
-    return {};
-  }
-
- private:
-  int fd_;
-};
 
 int open_retrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
