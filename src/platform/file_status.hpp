@@ -16,6 +16,9 @@ struct FileStatus {
   FileKind kind = FileKind::Other;
   std::uint64_t size = 0;
   std::int64_t modified_unix_seconds = 0;
+  // Which file it is: two paths with equal pairs name one file.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 // The status of the path itself; a symbolic link is reported as one.

@@ -42,6 +42,9 @@ class TakenNames {
   bool take(std::string_view file_name) {
     return is_usable_file_name(file_name) && keys_.insert(file_name_key(file_name)).second;
   }
+  void reserve(const std::vector<std::string>& file_names) {
+    for (const auto& file_name : file_names) keys_.insert(file_name_key(file_name));
+  }
 
  private:
   std::set<std::string> keys_;
@@ -104,19 +107,40 @@ std::string file_name_key(std::string_view file_name) {
   return key;
 }
 
-std::vector<std::size_t> assign_file_names(std::vector<model::HostGroup>& groups, std::optional<std::size_t> newcomer) {
+std::vector<std::size_t> assign_file_names(std::vector<model::HostGroup>& groups, std::optional<std::size_t> newcomer,
+                                           const std::vector<std::string>& reserved) {
   TakenNames taken;
   std::vector<std::size_t> pending;
   for (std::size_t i = 0; i < groups.size(); ++i) {
     if (i != newcomer && !taken.take(group_file_name(groups[i]))) pending.push_back(i);
   }
   if (newcomer && *newcomer < groups.size()) pending.insert(pending.begin(), *newcomer);
+  taken.reserve(reserved);
 
   std::vector<std::size_t> changed;
   for (std::size_t i : pending) {
     const std::string before = group_file_name(groups[i]);
     groups[i].file_name = choose_name(groups[i], taken);
     if (i != newcomer && group_file_name(groups[i]) != before) changed.push_back(i);
+  }
+  return changed;
+}
+
+void assign_new_file_names(std::vector<model::HostGroup>& groups, const std::vector<std::string>& reserved) {
+  TakenNames taken;
+  taken.reserve(reserved);
+  for (auto& group : groups) group.file_name = choose_name(group, taken);
+}
+
+std::vector<std::size_t> take_back_plain_names(std::vector<model::HostGroup>& groups) {
+  TakenNames taken;
+  for (const auto& group : groups) taken.take(group_file_name(group));
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i].file_name && taken.take(plain_file_name(groups[i].name))) {
+      groups[i].file_name.reset();
+      changed.push_back(i);
+    }
   }
   return changed;
 }

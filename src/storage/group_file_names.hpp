@@ -33,9 +33,21 @@ std::string file_name_key(std::string_view file_name);
 // earlier one (equal ignoring case) or unusable gets a distinct name
 // "<name>~N.hosts", recorded in `file_name`. The `newcomer` (a group just added
 // or renamed) yields to all others and may drop a recorded name it no longer
-// needs. Returns the positions of the other groups whose file name changed:
+// needs. A group that has to choose a name takes none of `reserved`: files of
+// the store on disk, which must keep their content until no manifest names
+// them. Returns the positions of the other groups whose file name changed:
 // their entries now belong in a new file, which the caller writes.
 std::vector<std::size_t> assign_file_names(std::vector<model::HostGroup>& groups,
-                                           std::optional<std::size_t> newcomer = std::nullopt);
+                                           std::optional<std::size_t> newcomer = std::nullopt,
+                                           const std::vector<std::string>& reserved = {});
+
+// Gives each group of a list made anew a file of its own, in list order, none
+// of them one of `reserved`.
+void assign_new_file_names(std::vector<model::HostGroup>& groups, const std::vector<std::string>& reserved);
+
+// Gives a group with a recorded name its plain one back where no group's file
+// is that (equal ignoring case) and the file system accepts it. Returns their
+// positions: their entries now belong in the plain file, which the caller writes.
+std::vector<std::size_t> take_back_plain_names(std::vector<model::HostGroup>& groups);
 
 }  // namespace pelko::storage

@@ -32,14 +32,6 @@ bool group_file_exists(const AppPaths& paths, const HostGroup& group) {
   return is_usable_file_name(group_file_name(group)) && platform::path_exists(group_file_path(paths, group));
 }
 
-// Whether a group other than `self` keeps its entries in the file named `file_name`.
-bool used_by_other(const std::vector<HostGroup>& groups, const HostGroup* self, std::string_view file_name) {
-  const std::string key = file_name_key(file_name);
-  return std::ranges::any_of(groups, [&](const HostGroup& group) {
-    return &group != self && file_name_key(group_file_name(group)) == key;
-  });
-}
-
 model::HostsResult<std::vector<model::GroupMeta>> read_manifest(const AppPaths& paths) {
   auto text = platform::read_text_file(manifest_path(paths));
   if (!text) return std::unexpected(HostsError::read_hosts_file("Read manifest.json: " + text.error().text()));
@@ -55,6 +47,29 @@ model::HostsResult<std::vector<model::HostEntry>> read_entries(const AppPaths& p
   auto parsed = parser::parse_hosts(*text);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   return parser::flatten_entries(std::move(*parsed));
+}
+
+// The group an element of the manifest stands for, without its entries. Only
+// this store writes "fileName"; a name that could lead outside the data folder
+// counts as absent, so the group keeps to the file of its plain name.
+HostGroup as_group(model::GroupMeta meta) {
+  if (meta.file_name && !is_usable_file_name(*meta.file_name)) meta.file_name.reset();
+  return HostGroup{std::move(meta.id), std::move(meta.name), meta.enabled, {}, meta.created_at, meta.updated_at,
+                   std::move(meta.file_name)};
+}
+
+// Writes render_entries of the group's entries to its file, whole; `message` words a failure.
+template <class Message>
+model::HostsResult<void> write_entries(const AppPaths& paths, const HostGroup& group, Message&& message) {
+  if (auto readable = check_manifest_readable(paths); !readable) return readable;
+  if (auto folder = ensure_data_dir(paths); !folder) return folder;
+  const std::string file_name = group_file_name(group);
+  if (!is_usable_file_name(file_name)) return std::unexpected(HostsError::write_hosts_file(message(unusable_name_error(file_name))));
+  if (auto written = platform::write_file_atomic(paths.data_dir() / file_name, parser::render_entries(group.entries));
+      !written) {
+    return std::unexpected(HostsError::write_hosts_file(message(written.error())));
+  }
+  return {};
 }
 
 }  // namespace
@@ -92,49 +107,24 @@ model::HostsResult<void> save_manifest(const AppPaths& paths, const std::vector<
 }
 
 model::HostsResult<void> write_group_file(const AppPaths& paths, const HostGroup& group) {
-  if (auto readable = check_manifest_readable(paths); !readable) return readable;
-  if (auto folder = ensure_data_dir(paths); !folder) return folder;
-  const std::string file_name = group_file_name(group);
-  if (!is_usable_file_name(file_name)) {
-    return std::unexpected(HostsError::write_hosts_file(file_message("Write", group.name, unusable_name_error(file_name))));
-  }
-  if (auto written = platform::write_file_atomic(paths.data_dir() / file_name, parser::render_entries(group.entries));
-      !written) {
-    return std::unexpected(HostsError::write_hosts_file(file_message("Write", group.name, written.error())));
-  }
-  return {};
+  return write_entries(paths, group, [&](const platform::IoError& error) { return file_message("Write", group.name, error); });
 }
 
-model::HostsResult<void> delete_group_file(const AppPaths& paths, const HostGroup& removed,
-                                           const std::vector<HostGroup>& remaining) {
-  if (!group_file_exists(paths, removed) || used_by_other(remaining, &removed, group_file_name(removed))) return {};
-  if (auto readable = check_manifest_readable(paths); !readable) return readable;
-  if (auto deleted = platform::remove_file(group_file_path(paths, removed)); !deleted) {
-    return std::unexpected(HostsError::write_hosts_file(file_message("Delete", removed.name, deleted.error())));
-  }
-  return {};
+model::HostsResult<void> write_renamed_group_file(const AppPaths& paths, const HostGroup& renamed,
+                                                  std::string_view old_name) {
+  return write_entries(paths, renamed, [&](const platform::IoError& error) {
+    return "Rename " + std::string(old_name) + ".hosts \u2192 " + renamed.name + ".hosts: " + error.text();
+  });
 }
 
-model::HostsResult<void> rename_group_file(const AppPaths& paths, const std::vector<HostGroup>& groups,
-                                           std::size_t index, const HostGroup& before) {
-  const HostGroup& renamed = groups.at(index);
-  const std::string old_file = group_file_name(before);
-  const std::string new_file = group_file_name(renamed);
-  if (!group_file_exists(paths, before) || old_file == new_file) return {};
-  if (auto readable = check_manifest_readable(paths); !readable) return readable;
-  const auto failure = [&](const platform::IoError& error) {
-    return std::unexpected(HostsError::write_hosts_file("Rename " + before.name + ".hosts \u2192 " + renamed.name +
-                                                        ".hosts: " + error.text()));
-  };
-  if (!is_usable_file_name(new_file)) return failure(unusable_name_error(new_file));
-  if (used_by_other(groups, &renamed, new_file)) return failure(platform::IoError::from_errno(EEXIST));
-
-  const auto new_path = paths.data_dir() / new_file;
-  auto moved = used_by_other(groups, &renamed, old_file)
-                   ? platform::write_file_atomic(new_path, parser::render_entries(renamed.entries))
-                   : platform::rename_file(paths.data_dir() / old_file, new_path);
-  if (!moved) return failure(moved.error());
-  return {};
+model::HostsResult<std::vector<std::string>> stored_file_names(const AppPaths& paths) {
+  if (!manifest_exists(paths)) return std::vector<std::string>{};
+  auto metas = read_manifest(paths);
+  if (!metas) return std::unexpected(std::move(metas.error()));
+  std::vector<std::string> names;
+  names.reserve(metas->size());
+  for (auto& meta : *metas) names.push_back(group_file_name(as_group(std::move(meta))));
+  return names;
 }
 
 model::HostsResult<std::optional<std::vector<HostGroup>>> load_groups(const AppPaths& paths) {
@@ -145,11 +135,7 @@ model::HostsResult<std::optional<std::vector<HostGroup>>> load_groups(const AppP
   std::vector<HostGroup> groups;
   groups.reserve(metas->size());
   for (auto& meta : *metas) {
-    // Only this store writes the key; a name that could lead outside the data
-    // folder counts as absent, so the group keeps to the file of its plain name.
-    if (meta.file_name && !is_usable_file_name(*meta.file_name)) meta.file_name.reset();
-    HostGroup group{std::move(meta.id), std::move(meta.name), meta.enabled, {}, meta.created_at, meta.updated_at,
-                    std::move(meta.file_name)};
+    HostGroup group = as_group(std::move(meta));
     auto entries = read_entries(paths, group);
     if (!entries) return std::unexpected(std::move(entries.error()));
     group.entries = std::move(*entries);

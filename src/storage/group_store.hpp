@@ -2,11 +2,14 @@
 // The group list on disk: data/manifest.json for the groups, one hosts-format
 // file per group for its entries. No state of its own; every call works on disk.
 // Which file is whose: group_file_names.hpp (call assign_file_names whenever a
-// group is added or renamed and after the list is rebuilt).
+// group is added or renamed and after the list is rebuilt). A change of more
+// than one file goes through store_change.hpp.
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/host_group.hpp"
@@ -37,19 +40,14 @@ model::HostsResult<void> save_manifest(const AppPaths& paths, const std::vector<
 // Writes render_entries of the group's entries to its file, whole. Error: "Write {name}.hosts: {}".
 model::HostsResult<void> write_group_file(const AppPaths& paths, const model::HostGroup& group);
 
-// Deletes the removed group's file unless one of the `remaining` groups uses
-// that file too; a missing file is no error. Error: "Delete {name}.hosts: {}".
-model::HostsResult<void> delete_group_file(const AppPaths& paths, const model::HostGroup& removed,
-                                           const std::vector<model::HostGroup>& remaining);
+// Writes the renamed group's entries to its file under its new name; the old
+// file is left to the store change. Error: "Rename {old name}.hosts → {new name}.hosts: {}".
+model::HostsResult<void> write_renamed_group_file(const AppPaths& paths, const model::HostGroup& renamed,
+                                                  std::string_view old_name);
 
-// Moves the file of `before` (the group as it was) to that of groups[index]
-// (the same group renamed, after assign_file_names). A missing old file is no
-// error; a file at the new path that no other group uses is replaced. Refuses
-// to replace another group's file; when another group still uses the old file,
-// the renamed group's entries are written to the new file instead of moving it.
-// Error: "Rename {old name}.hosts → {new name}.hosts: {}".
-model::HostsResult<void> rename_group_file(const AppPaths& paths, const std::vector<model::HostGroup>& groups,
-                                           std::size_t index, const model::HostGroup& before);
+// The file of each group the manifest on disk names, in its order; none without
+// a manifest. Errors: those of load_groups for the manifest.
+model::HostsResult<std::vector<std::string>> stored_file_names(const AppPaths& paths);
 
 // The stored groups in manifest order with their entries (fresh ids), or
 // nothing when there is no manifest. Errors: "Read manifest.json: {}",

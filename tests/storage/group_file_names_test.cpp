@@ -89,6 +89,28 @@ TEST(GroupFileNames, NewcomersYieldAndRecordedNamesAreStable) {
   EXPECT_FALSE(groups[0].file_name);
 }
 
+// The files of the store on disk keep their content until a new manifest is in
+// place: whoever has to choose a file takes none of them, and a list made anew
+// takes its plain names back once they are free.
+TEST(GroupFileNames, NamesOfTheStoreOnDiskAreLeftToItUntilTheyAreFree) {
+  const std::vector<std::string> on_disk{"Dev.hosts", "System.hosts"};
+  auto renamed = groups_named({"Dev", "system"});
+  EXPECT_TRUE(assign_file_names(renamed, 1, on_disk).empty());
+  EXPECT_EQ(file_names(renamed), (std::vector<std::string>{"Dev.hosts", "system~2.hosts"}));
+
+  auto rebuilt = groups_named({"System", "Dev", "Work"});
+  assign_new_file_names(rebuilt, on_disk);
+  EXPECT_EQ(file_names(rebuilt), (std::vector<std::string>{"System~2.hosts", "Dev~2.hosts", "Work.hosts"}));
+  EXPECT_EQ(take_back_plain_names(rebuilt), (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(file_names(rebuilt), (std::vector<std::string>{"System.hosts", "Dev.hosts", "Work.hosts"}));
+
+  // A recorded name stays while the plain one is another group's.
+  auto colliding = groups_named({"a:b", "a_b"});
+  assign_new_file_names(colliding, {});
+  EXPECT_TRUE(take_back_plain_names(colliding).empty());
+  EXPECT_EQ(file_names(colliding), (std::vector<std::string>{"a_b.hosts", "a_b~2.hosts"}));
+}
+
 TEST(GroupFileNames, OlderStoresWithSharedFilesReportWhoMoves) {
   auto groups = groups_named({"a:b", "Keep", "a_b"});
   const auto moved = assign_file_names(groups);

@@ -58,8 +58,7 @@ TEST_F(GroupStore, NoDataFolderLoadsNothingAndOnlyWritesCreateIt) {
   const HostGroup dev = HostGroup::create("Dev");
   EXPECT_FALSE(manifest_exists(paths));
   EXPECT_EQ(load_groups(paths).value(), std::nullopt);
-  EXPECT_TRUE(delete_group_file(paths, dev, {}));
-  EXPECT_TRUE(rename_group_file(paths, {dev}, 0, HostGroup::create("Old")));
+  EXPECT_EQ(stored_file_names(paths).value(), std::vector<std::string>{});
   EXPECT_FALSE(platform::path_exists(paths.app_dir));
 
   ASSERT_TRUE(save_manifest(paths, {}));
@@ -161,8 +160,6 @@ TEST_F(GroupStore, WriteFailuresNameTheGroupAndTheCause) {
   const HostGroup dev = HostGroup::create("Dev");
   std::filesystem::create_directories(group_file_path(paths, dev) / "inside");
   EXPECT_EQ(write_group_file(paths, dev).error().display(), "Failed to write hosts file: Write Dev.hosts: Is a directory (os error 21)");
-  EXPECT_EQ(delete_group_file(paths, dev, {}).error().display(),
-            "Failed to write hosts file: Delete Dev.hosts: Is a directory (os error 21)");
   // A manifest that cannot be loaded stops every write with the load's error.
   std::filesystem::create_directories(paths.data_dir() / "manifest.json" / "inside");
   EXPECT_EQ(save_manifest(paths, {dev}).error().display(),
@@ -171,11 +168,8 @@ TEST_F(GroupStore, WriteFailuresNameTheGroupAndTheCause) {
 
   HostGroup renamed = dev;
   renamed.name = "Prod";
-  write_bytes(paths.data_dir() / "Old.hosts", "1.1.1.1 a");
   std::filesystem::create_directories(paths.data_dir() / "Prod.hosts" / "inside");
-  HostGroup old = dev;
-  old.name = "Old";
-  EXPECT_EQ(rename_group_file(paths, {renamed}, 0, old).error().display(),
+  EXPECT_EQ(write_renamed_group_file(paths, renamed, "Old").error().display(),
             "Failed to write hosts file: Rename Old.hosts \u2192 Prod.hosts: Is a directory (os error 21)");
 
   // The data folder's place is taken by a file: left alone, and every write says why it fails.
@@ -187,20 +181,6 @@ TEST_F(GroupStore, WriteFailuresNameTheGroupAndTheCause) {
             "Failed to write hosts file: Write manifest.json: Not a directory (os error 20)");
   const AppPaths under_file{blocked.data_dir() / "app", "/sys/hosts"};
   EXPECT_EQ(ensure_data_dir(under_file).error().display(), "Failed to write hosts file: Create data dir: Not a directory (os error 20)");
-}
-
-TEST_F(GroupStore, RenameMovesTheFileAndToleratesAMissingOne) {
-  const HostGroup before = group_with("Old", {HostEntry::create("1.1.1.1", "a", "", true)});
-  ASSERT_TRUE(write_group_file(paths, before));
-  HostGroup after = before;
-  after.name = "New";
-  write_bytes(paths.data_dir() / "New.hosts", "orphan");  // no group uses it
-  ASSERT_TRUE(rename_group_file(paths, {after}, 0, before));
-  EXPECT_EQ(read_bytes(paths.data_dir() / "New.hosts"), "1.1.1.1 a");
-  EXPECT_FALSE(platform::path_exists(paths.data_dir() / "Old.hosts"));
-  EXPECT_TRUE(rename_group_file(paths, {after}, 0, before));  // Old.hosts is gone now
-  EXPECT_TRUE(rename_group_file(paths, {after}, 0, after));
-  EXPECT_EQ(read_bytes(paths.data_dir() / "New.hosts"), "1.1.1.1 a");
 }
 
 TEST_F(GroupStore, CollidingGroupsKeepFilesOfTheirOwn) {
@@ -223,45 +203,8 @@ TEST_F(GroupStore, CollidingGroupsKeepFilesOfTheirOwn) {
   EXPECT_NE(manifest.find("\"fileName\": \"a_b~2.hosts\""), std::string::npos);
   EXPECT_NE(manifest.find("\"fileName\": \"dev~2.hosts\""), std::string::npos);
   EXPECT_EQ(manifest.find("\"fileName\": \"Dev"), std::string::npos);
-
-  // Deleting one of two colliding groups leaves the other's file.
-  const HostGroup removed = loaded[3];
-  loaded.erase(loaded.begin() + 3);
-  ASSERT_TRUE(delete_group_file(paths, removed, loaded));
-  EXPECT_FALSE(platform::path_exists(paths.data_dir() / "dev~2.hosts"));
-  EXPECT_EQ(read_bytes(paths.data_dir() / "Dev.hosts"), "3.3.3.3 upper");
-
-  // A rename onto another group's file is refused when the names were not assigned.
-  HostGroup renamed = loaded[1];
-  renamed.name = "Dev";
-  renamed.file_name = std::nullopt;
-  const HostGroup before = loaded[1];
-  loaded[1] = renamed;
-  EXPECT_EQ(rename_group_file(paths, loaded, 1, before).error().display(),
-            "Failed to write hosts file: Rename a_b.hosts \u2192 Dev.hosts: File exists (os error 17)");
-  EXPECT_EQ(read_bytes(paths.data_dir() / "Dev.hosts"), "3.3.3.3 upper");
-  EXPECT_EQ(read_bytes(paths.data_dir() / "a_b~2.hosts"), "2.2.2.2 underscore");
-}
-
-TEST_F(GroupStore, FilesSharedByAnOlderStoreAreNeverTakenFromTheOther) {
-  // Older stores named both files a_b.hosts: both groups load its entries.
-  std::vector<HostGroup> groups{HostGroup::create("a:b"), HostGroup::create("a_b")};
-  ASSERT_TRUE(save_manifest(paths, groups));
-  write_bytes(paths.data_dir() / "a_b.hosts", "1.1.1.1 shared");
-  auto loaded = load();
-  ASSERT_EQ(loaded.size(), 2u);
-  EXPECT_EQ(entry_lines(loaded[1]), std::vector<std::string>{"1.1.1.1 shared"});
-
-  const HostGroup before = loaded[0];
-  loaded[0].name = "Moved";
-  assign_file_names(loaded, 0);
-  ASSERT_TRUE(rename_group_file(paths, loaded, 0, before));
-  EXPECT_EQ(read_bytes(paths.data_dir() / "Moved.hosts"), "1.1.1.1 shared");
-  EXPECT_EQ(read_bytes(paths.data_dir() / "a_b.hosts"), "1.1.1.1 shared");
-
-  const std::vector<HostGroup> shared{HostGroup::create("a_b")};
-  ASSERT_TRUE(delete_group_file(paths, HostGroup::create("a:b"), shared));
-  EXPECT_TRUE(platform::path_exists(paths.data_dir() / "a_b.hosts"));
+  EXPECT_EQ(stored_file_names(paths).value(), (std::vector<std::string>{"a_b.hosts", "a_b~2.hosts", "Dev.hosts", "dev~2.hosts",
+                                                                        loaded[4].file_name.value()}));
 }
 
 }  // namespace

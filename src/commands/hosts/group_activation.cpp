@@ -9,6 +9,7 @@
 #include "commands/hosts/lookup.hpp"
 #include "storage/group_store.hpp"
 #include "storage/hosts_file.hpp"
+#include "storage/store_change.hpp"
 
 namespace pelko::commands::hosts {
 namespace {
@@ -109,15 +110,16 @@ model::HostsResult<Groups> delete_group(AppState& state, std::string group_id) {
     if (!found) return std::unexpected(std::move(found.error()));
     const model::HostGroup removed = std::move(**found);
     groups->erase(groups->begin() + (*found - groups->data()));
-
-    if (auto deleted = storage::delete_group_file(state.paths(), removed, *groups); !deleted) {
-      return std::unexpected(deleted.error());
-    }
     if (removed.enabled && !groups->empty()) {
       groups->front().enabled = true;
       new_active_id = groups->front().id;
     }
-    if (auto saved = storage::save_manifest(state.paths(), *groups); !saved) return std::unexpected(saved.error());
+    // The manifest without the group first, then its file goes: a crash in between leaves no group without entries.
+    auto stored = storage::stored_file_names(state.paths());
+    if (!stored) return std::unexpected(stored.error());
+    if (auto changed = storage::change_store(state.paths(), *stored, *groups, {}); !changed) {
+      return std::unexpected(changed.error());
+    }
     reply = model::copy_groups(*groups);
     if (!removed.enabled) return reply;
   }

@@ -7,6 +7,7 @@
 #include "commands/hosts/lookup.hpp"
 #include "commands/hosts/validation.hpp"
 #include "storage/group_store.hpp"
+#include "storage/store_change.hpp"
 
 namespace pelko::commands::hosts {
 
@@ -36,14 +37,21 @@ model::HostsResult<model::HostGroup> rename_group(AppState& state, const std::st
   before.file_name = group.file_name;
   group.name = name;
   group.updated_at = model::Timestamp::now();
-  const auto moved = storage::assign_file_names(*groups, index);
+  auto stored = storage::stored_file_names(state.paths());
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  // Its own file it may keep, when the new name leads to the same one.
+  const std::string old_file = storage::group_file_name(before);
+  std::vector<std::string> reserved = *stored;
+  std::erase(reserved, old_file);
+  auto written = storage::assign_file_names(*groups, index, reserved);
+  if (storage::group_file_name(group) != old_file) written.insert(written.begin(), index);
   model::HostGroup reply = group;
-  if (auto saved = storage::save_manifest(state.paths(), *groups); !saved) return std::unexpected(std::move(saved.error()));
-  if (auto renamed = storage::rename_group_file(state.paths(), *groups, index, before); !renamed) {
-    return std::unexpected(std::move(renamed.error()));
-  }
-  if (auto written = write_moved_groups(state.paths(), *groups, moved); !written) {
-    return std::unexpected(std::move(written.error()));
+  const auto write = [&](const model::HostGroup& moved) {
+    return &moved == &group ? storage::write_renamed_group_file(state.paths(), moved, before.name)
+                            : storage::write_group_file(state.paths(), moved);
+  };
+  if (auto changed = storage::change_store(state.paths(), *stored, *groups, written, write); !changed) {
+    return std::unexpected(std::move(changed.error()));
   }
   return reply;
 }

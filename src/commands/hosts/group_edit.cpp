@@ -1,6 +1,7 @@
 #include "commands/hosts/group_edit.hpp"
 
 #include "storage/group_store.hpp"
+#include "storage/store_change.hpp"
 
 namespace pelko::commands::hosts {
 
@@ -17,20 +18,13 @@ model::HostsResult<void> write_group_then_manifest(const storage::AppPaths& path
   return storage::save_manifest(paths, groups);
 }
 
-model::HostsResult<void> write_moved_groups(const storage::AppPaths& paths, const std::vector<model::HostGroup>& groups,
-                                            const std::vector<std::size_t>& positions) {
-  for (std::size_t position : positions) {
-    if (auto written = storage::write_group_file(paths, groups[position]); !written) return written;
-  }
-  return {};
-}
-
 model::HostsResult<void> save_appended_group(const storage::AppPaths& paths, std::vector<model::HostGroup>& groups) {
+  auto stored = storage::stored_file_names(paths);
+  if (!stored) return std::unexpected(std::move(stored.error()));
   const std::size_t added = groups.size() - 1;
-  const auto moved = storage::assign_file_names(groups, added);
-  if (auto written = storage::save_manifest(paths, groups); !written) return written;
-  if (auto written = storage::write_group_file(paths, groups[added]); !written) return written;
-  return write_moved_groups(paths, groups, moved);
+  auto written = storage::assign_file_names(groups, added, *stored);
+  written.insert(written.begin(), added);
+  return storage::change_store(paths, *stored, groups, written);
 }
 
 }  // namespace pelko::commands::hosts

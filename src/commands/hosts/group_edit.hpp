@@ -27,13 +27,9 @@ model::HostsResult<void> write_group_then_manifest(const storage::AppPaths& path
                                                    const model::HostGroup& group);
 
 // Persists the group just appended to the list: gives it a file of its own,
-// then writes the manifest and its file (and the file of any group that had
-// to move because its name collided).
+// then writes its file (and the file of any group that had to move because its
+// name collided) and the manifest, as one store change.
 model::HostsResult<void> save_appended_group(const storage::AppPaths& paths, std::vector<model::HostGroup>& groups);
-
-// Writes the files of the groups at `positions` (groups whose file name changed).
-model::HostsResult<void> write_moved_groups(const storage::AppPaths& paths, const std::vector<model::HostGroup>& groups,
-                                            const std::vector<std::size_t>& positions);
 
 // Under the group-list lock: finds the group, stamps its update time, lets
 // `change` change it (what `change` returns is the command's reply), writes

@@ -8,9 +8,11 @@
 
 namespace pelko::commands::hosts {
 
-// Stores a group list built anew (from a hosts file or from nothing): gives
-// every group a file of its own, then writes the manifest and each group's
-// file in list order. The first failure is returned; what was written stays.
+// Stores a group list built anew (from a hosts file or from nothing) in place
+// of the stored one, as a store change: every group's file under a name the
+// old store does not use, then the manifest, then the old files go; a group
+// whose plain name the old store held then moves to it, as a second change.
+// The first failure is returned; a crash leaves the old list or the new one.
 model::HostsResult<void> store_rebuilt_list(const storage::AppPaths& paths, std::vector<model::HostGroup>& groups);
 
 }  // namespace pelko::commands::hosts

@@ -13,6 +13,7 @@
 #include "platform/files.hpp"
 #include "storage/group_store.hpp"
 #include "storage/hosts_file.hpp"
+#include "storage/store_change.hpp"
 
 namespace pelko::commands::hosts {
 namespace {
@@ -20,21 +21,23 @@ namespace {
 using Groups = std::vector<model::HostGroup>;
 using model::HostsResult;
 
-// The stored groups, or none without a manifest. A store in which two groups
-// share a file is given distinct files here, before anything else writes it.
+// The stored groups, or none without a manifest, once a store change that a
+// crash cut short is finished or undone. A store in which two groups share a
+// file is given distinct files here, before anything else writes it.
 HostsResult<Groups> load_store(const storage::AppPaths& paths) {
+  storage::settle_store_change(paths);
   if (!storage::manifest_exists(paths)) return Groups{};
   auto loaded = storage::load_groups(paths);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   Groups groups = std::move(*loaded).value_or(Groups{});
-  const auto moved = storage::assign_file_names(groups);
+  std::vector<std::string> stored;
+  stored.reserve(groups.size());
+  for (const auto& group : groups) stored.push_back(storage::group_file_name(group));
+  const auto moved = storage::assign_file_names(groups, std::nullopt, stored);
   if (moved.empty()) return groups;
-  for (const std::size_t index : moved) {
-    if (auto written = storage::write_group_file(paths, groups[index]); !written) {
-      return std::unexpected(std::move(written.error()));
-    }
+  if (auto changed = storage::change_store(paths, stored, groups, moved); !changed) {
+    return std::unexpected(std::move(changed.error()));
   }
-  if (auto saved = storage::save_manifest(paths, groups); !saved) return std::unexpected(std::move(saved.error()));
   return groups;
 }
 

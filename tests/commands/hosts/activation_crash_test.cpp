@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/hosts/dns_stand_in.hpp"
+#include "commands/hosts/crash_run.hpp"
 #include "parser/hosts_parser.hpp"
-#include "platform/process.hpp"
 #include "storage/config_file.hpp"
 #include "storage/group_store.hpp"
 #include "support/file_helpers.hpp"
@@ -26,41 +26,6 @@ namespace pelko::testing {
 namespace {
 
 using json = nlohmann::json;
-using Lines = std::vector<std::string>;
-
-model::HostGroup group(std::string_view name, const Lines& hostnames, bool enabled) {
-  model::HostGroup made = model::HostGroup::create(name);
-  made.enabled = enabled;
-  for (std::size_t i = 0; i < hostnames.size(); ++i) {
-    made.entries.push_back(model::HostEntry::create("10.0.0." + std::to_string(i + 1), hostnames[i], "", true));
-  }
-  return made;
-}
-
-Lines hostnames_of(const json& group) {
-  Lines all;
-  for (const auto& entry : group["entries"]) all.push_back(entry["hostname"]);
-  return all;
-}
-
-struct HelperRun {
-  bool killed = false;
-  int exit_code = 0;
-};
-
-// Runs the helper under strace, killed at the `nth` call of one of `calls`.
-HelperRun run_killed_at(const std::filesystem::path& app_dir, const std::string& group_id, const std::string& calls, int nth) {
-  const auto ran = platform::run_and_capture(
-      // LeakSanitizer cannot run under a tracer; the sanitizer build's helper would fail at its exit.
-      "strace", {"-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=" + calls, "-e",
-                 "inject=" + calls + ":signal=SIGKILL:when=" + std::to_string(nth), PELKO_ACTIVATION_CRASH_HELPER,
-                 app_dir.string(), group_id});
-  EXPECT_TRUE(ran) << (ran ? "" : ran.error().text());
-  if (!ran) return {};
-  // strace ends the way its child did; a shell-style code of 128 + 9 is a kill as well.
-  if (!ran->exit_code || *ran->exit_code == 128 + SIGKILL) return {true, 0};
-  return {false, *ran->exit_code};
-}
 
 // The hosts file either renamed over as usual or, as in a container, a mount
 // point that is written in place; its mounted content lives in "hosts.src".
@@ -114,7 +79,7 @@ void kill_at_every_write(HostsFileKind kind) {
       groups[1].enabled = true;
       const std::string b_text = parser::render_hosts({groups[1]});
 
-      const HelperRun run = run_killed_at(dir.path(), groups[1].id, calls, nth);
+      const HelperRun run = run_killed_at(PELKO_ACTIVATION_CRASH_HELPER, {dir.path().string(), groups[1].id}, calls, nth);
       ASSERT_TRUE(run.killed || run.exit_code == 0) << "helper failed with " << run.exit_code;
       if (kind == HostsFileKind::Plain) {
         const std::string left = read_bytes(paths.system_hosts_path);

@@ -196,9 +196,9 @@ TEST_F(BadInput, AFileWhereTheDataFolderBelongsFailsTheWriteAndKeepsTheChangeInM
     std::string error_start;
   };
   const Case cases[] = {
-      {"add_group", {{"name", "N"}}, "Failed to write hosts file: Write manifest.json: "},
-      {"import_from_text", {{"text", "5.5.5.5 e"}, {"groupName", "I"}}, "Failed to write hosts file: Write manifest.json: "},
-      {"rename_group", {{"groupId", group_id}, {"name", "R"}}, "Failed to write hosts file: Write manifest.json: "},
+      {"add_group", {{"name", "N"}}, "Failed to write hosts file: Write N.hosts: "},
+      {"import_from_text", {{"text", "5.5.5.5 e"}, {"groupName", "I"}}, "Failed to write hosts file: Write I.hosts: "},
+      {"rename_group", {{"groupId", group_id}, {"name", "R"}}, "Failed to write hosts file: Rename Dev.hosts \u2192 R.hosts: "},
       {"reorder_groups", {{"groupIds", json::array()}}, "Failed to write hosts file: Write manifest.json: "},
       {"toggle_entry", {{"groupId", group_id}, {"entryId", entry_id}, {"enabled", false}},
        "Failed to write hosts file: Write R.hosts: "},

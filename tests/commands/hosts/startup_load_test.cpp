@@ -114,7 +114,9 @@ TEST_F(StartupLoad, AStoreWithoutEntriesIsReplacedByTheHostsFileGroups) {
   EXPECT_EQ(names(groups), std::vector<std::string>{"System"});
   EXPECT_EQ(entry_texts(groups[0]), Lines{"10.1.1.1 seeded on"});
   EXPECT_EQ(names(manifest()), std::vector<std::string>{"System"});
-  EXPECT_TRUE(std::filesystem::exists(data_dir() / "A.hosts"));  // left on disk, no longer loaded
+  // The files of the groups it replaced go once the new manifest is in place.
+  EXPECT_FALSE(std::filesystem::exists(data_dir() / "A.hosts"));
+  EXPECT_EQ(read_bytes(data_dir() / "System.hosts"), "10.1.1.1 seeded");
 }
 
 TEST_F(StartupLoad, AnActiveIdOfNoGroupMakesTheFirstGroupActive) {
@@ -248,7 +250,7 @@ TEST_F(StartupLoad, AFailureLeavesTheListInMemoryAsItWas) {
          write_bytes(data_dir(), "a file where the folder belongs");
          write_bytes(system_hosts(), "10.0.0.1 a\n");
        },
-       "Failed to write hosts file: Write manifest.json: Not a directory (os error 20)"},
+       "Failed to write hosts file: Write System.hosts: Not a directory (os error 20)"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(data_dir());

@@ -1,0 +1,58 @@
+#pragma once
+// What the crash tests share: a helper program run under strace's fault
+// injection, killed at one system call, and the stores they start from.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "model/host_group.hpp"
+#include "platform/process.hpp"
+
+namespace pelko::testing {
+
+using Lines = std::vector<std::string>;
+
+// A group of switched-on entries 10.0.0.1, 10.0.0.2, ... with these host names.
+inline model::HostGroup group(std::string_view name, const Lines& hostnames, bool enabled) {
+  model::HostGroup made = model::HostGroup::create(name);
+  made.enabled = enabled;
+  for (std::size_t i = 0; i < hostnames.size(); ++i) {
+    made.entries.push_back(model::HostEntry::create("10.0.0." + std::to_string(i + 1), hostnames[i], "", true));
+  }
+  return made;
+}
+
+// The host names of a group in reply form.
+inline Lines hostnames_of(const nlohmann::json& group) {
+  Lines all;
+  for (const auto& entry : group["entries"]) all.push_back(entry["hostname"]);
+  return all;
+}
+
+struct HelperRun {
+  bool killed = false;
+  int exit_code = 0;
+};
+
+// Runs the helper killed at the `nth` call (from 1) of one of `calls`, strace's comma-separated list.
+inline HelperRun run_killed_at(const std::string& helper, const std::vector<std::string>& helper_args,
+                               const std::string& calls, int nth) {
+  // LeakSanitizer cannot run under a tracer; the sanitizer build's helper would fail at its exit.
+  std::vector<std::string> args{"-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=" + calls,
+                                "-e", "inject=" + calls + ":signal=SIGKILL:when=" + std::to_string(nth), helper};
+  args.insert(args.end(), helper_args.begin(), helper_args.end());
+  const auto ran = platform::run_and_capture("strace", args);
+  EXPECT_TRUE(ran) << (ran ? "" : ran.error().text());
+  if (!ran) return {};
+  // strace ends the way its child did; a shell-style code of 128 + 9 is a kill as well.
+  if (!ran->exit_code || *ran->exit_code == 128 + SIGKILL) return {true, 0};
+  return {false, *ran->exit_code};
+}
+
+}  // namespace pelko::testing
