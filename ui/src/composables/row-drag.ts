@@ -1,4 +1,4 @@
-import { ringSlot, type RowWindow } from './row-window';
+import { clamp, ringSlot, type RowWindow, type RowWindowInput } from './row-window';
 
 /**
  * A drag in progress in a list that draws only a window of its rows: the row taken from `from`
@@ -12,10 +12,6 @@ export interface RowDrag {
   to: number;
   /** The key the dragged row had when the drag began: the sorter holds on to its element. */
   key: number;
-}
-
-function clamp(value: number, low: number, high: number): number {
-  return Math.min(Math.max(value, low), high);
 }
 
 /** The index in the list of the row shown at `index`, during a drag or without one. */
@@ -52,18 +48,12 @@ export function drawnKeys(window: RowWindow, drag: RowDrag | null): Array<number
   return keys;
 }
 
-export interface PointerOverRows {
+/** The box as `rowWindow` sees it, its heading staying in view at the top, and the pointer. */
+export interface PointerOverRows extends Omit<RowWindowInput, 'margin'> {
   /** The pointer's height in the window. */
   pointerY: number;
-  /** Top of the scrolling box's visible part, in the window. */
+  /** Top of the box's visible part, in the window. */
   boxTop: number;
-  /** Height of the box's visible part. */
-  viewportHeight: number;
-  scrollTop: number;
-  /** Height of the heading above the first row; it stays in view at the top of the box. */
-  rowsOffset: number;
-  rowHeight: number;
-  count: number;
 }
 
 /**
