@@ -173,10 +173,15 @@ IoResult<void> reserve_room(const std::filesystem::path& path, int fd, std::size
   return {};
 }
 
-IoResult<void> overwrite(const std::filesystem::path& path, int fd, std::string_view bytes) {
+// Cuts the file to nothing before writing: a crash part-way then leaves the old
+// bytes or a beginning of the new ones, never new bytes followed by the old
+// file's tail, which could end inside a character and tell nobody what it was.
+IoResult<void> overwrite(const std::filesystem::path& path, int fd, std::string_view bytes, std::size_t room) {
+  if (::ftruncate(fd, 0) != 0) return last_error();
+  // The cut freed the reserved blocks with the old ones; they are taken back at once.
+  if (room > 0) (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(room));
   if (::lseek(fd, 0, SEEK_SET) != 0) return last_error();
   if (auto written = write_all(path, fd, bytes); !written) return written;
-  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return last_error();
   if (::fsync(fd) != 0) return last_error();
   return {};
 }
@@ -190,8 +195,9 @@ IoResult<void> write_in_place(const std::filesystem::path& target, std::string_v
   FileDescriptor file(open_retrying(target.c_str(), O_WRONLY));
   if (!file.valid()) return last_error();
   if (auto reserved = reserve_room(target, file.get(), previous->size(), bytes.size()); !reserved) return reserved;
-  auto written = overwrite(target, file.get(), bytes);
-  if (!written) (void)overwrite(target, file.get(), *previous);
+  const std::size_t room = std::max(previous->size(), bytes.size());
+  auto written = overwrite(target, file.get(), bytes, room);
+  if (!written) (void)overwrite(target, file.get(), *previous, room);
   if (auto closed = file.close(); written && !closed) return closed;
   return written;
 }

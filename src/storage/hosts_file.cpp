@@ -24,6 +24,12 @@ std::optional<std::string> current_rolling_copy(const std::string& path) {
   return std::move(*bytes);
 }
 
+model::HostsResult<void> run_before_write(const BeforeHostsWrite& before_write, const std::optional<std::string>& previous,
+                                          std::string_view text) {
+  if (!before_write) return {};
+  return before_write(previous, text);
+}
+
 }  // namespace
 
 std::string_view HostsText::text() const {
@@ -56,21 +62,26 @@ model::HostsResult<std::vector<model::HostGroup>> load_hosts_file(const std::opt
 }
 
 model::HostsResult<AppliedHosts> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,
-                                             const HostsWriteAccess& access) {
+                                             const HostsWriteAccess& access, const BeforeHostsWrite& before_write) {
   AppliedHosts applied;
   applied.path = path;
   applied.text = parser::render_hosts(groups);
   std::lock_guard hold(access.lock);
+  std::optional<std::string> current;
   if (platform::path_exists(path)) {
-    auto current = platform::read_text_file(path);
-    if (!current) return std::unexpected(model::HostsError::read_hosts_file(path_message(path, current.error())));
-    if (*current == applied.text) return applied;
+    auto read = platform::read_text_file(path);
+    if (!read) return std::unexpected(model::HostsError::read_hosts_file(path_message(path, read.error())));
+    if (*read == applied.text) return applied;
+    current = std::move(*read);
+  }
+  if (auto ran = run_before_write(before_write, current, applied.text); !ran) return std::unexpected(ran.error());
+  if (current) {
     applied.previous_copy = current_rolling_copy(path);
     if (auto copied = platform::copy_file_content(path, rolling_copy_of(path)); !copied) {
       return std::unexpected(model::HostsError::write_hosts_file("Backup failed: " + copied.error().text()));
     }
-    applied.previous = std::move(*current);
   }
+  applied.previous = std::move(current);
   if (auto written = platform::replace_file(path, applied.text, access.staging_folder); !written) {
     return std::unexpected(model::HostsError::write_hosts_file(path_message(path, written.error())));
   }
@@ -79,14 +90,29 @@ model::HostsResult<AppliedHosts> apply_hosts(const std::vector<model::HostGroup>
 }
 
 platform::IoResult<void> write_hosts_text(const std::string& path, std::string_view text,
-                                          const HostsWriteAccess& access) {
+                                          const HostsWriteAccess& access, const BeforeHostsWrite& before_write) {
   std::lock_guard hold(access.lock);
+  if (before_write) {
+    std::optional<std::string> previous;
+    if (platform::path_exists(path)) {
+      auto bytes = platform::read_file(path);
+      if (!bytes) return std::unexpected(bytes.error());
+      previous = std::move(*bytes);
+    }
+    if (auto ran = before_write(previous, text); !ran) {
+      return std::unexpected(platform::IoError::plain(ran.error().detail()));
+    }
+  }
   return platform::replace_file(path, text, access.staging_folder);
 }
 
-model::HostsResult<void> undo_apply(const AppliedHosts& applied, const HostsWriteAccess& access) {
+model::HostsResult<void> undo_apply(const AppliedHosts& applied, const HostsWriteAccess& access,
+                                    const BeforeHostsWrite& before_write) {
   if (!applied.changed) return {};
   std::lock_guard hold(access.lock);
+  if (applied.previous) {
+    if (auto ran = run_before_write(before_write, applied.text, *applied.previous); !ran) return ran;
+  }
   auto put_back = applied.previous ? platform::replace_file(applied.path, *applied.previous, access.staging_folder)
                                    : platform::remove_file(applied.path);
   if (!put_back) return std::unexpected(model::HostsError::write_hosts_file(path_message(applied.path, put_back.error())));

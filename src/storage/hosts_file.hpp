@@ -2,6 +2,7 @@
 // Reading a hosts file and applying the group list to one.
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,6 +42,12 @@ struct HostsWriteAccess {
   std::mutex& lock;
 };
 
+// Runs under the write lock once a hosts file is about to change, with its bytes
+// before (none: there is no file) and the text that replaces them; an error stops
+// the write before the file is touched. Empty: nothing to run.
+using BeforeHostsWrite =
+    std::function<model::HostsResult<void>(const std::optional<std::string>& previous, std::string_view text)>;
+
 // What an apply replaced, so that a command whose later writes fail can put it back.
 struct AppliedHosts {
   std::string path;
@@ -51,19 +58,23 @@ struct AppliedHosts {
 };
 
 // Writes render_hosts(groups) to `path` when the file's content differs,
-// after copying the old content to `path` + ".bak" (replaced, never written
-// through a link). The file is replaced whole (platform::replace_file), so a
-// failed write leaves its previous bytes.
-// Errors: "{path}: {}" (read, then write), "Backup failed: {}".
+// after `before_write` and after copying the old content to `path` + ".bak"
+// (replaced, never written through a link). The file is replaced whole
+// (platform::replace_file), so a failed write leaves its previous bytes.
+// Errors: "{path}: {}" (read, then write), before_write's, "Backup failed: {}".
 model::HostsResult<AppliedHosts> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,
-                                             const HostsWriteAccess& access);
+                                             const HostsWriteAccess& access, const BeforeHostsWrite& before_write = {});
 
-// Writes `text` to the hosts file at `path` whole, as apply does, without a rolling copy.
+// Writes `text` to the hosts file at `path` whole, as apply does, without a
+// rolling copy and whatever the file holds, after `before_write` (its error
+// carries its detail). A file that exists but cannot be read is not written.
 platform::IoResult<void> write_hosts_text(const std::string& path, std::string_view text,
-                                          const HostsWriteAccess& access);
+                                          const HostsWriteAccess& access, const BeforeHostsWrite& before_write = {});
 
 // Puts back what a changed apply replaced: the file's previous bytes (or no
-// file) and the previous rolling copy. Error: "{path}: {}".
-model::HostsResult<void> undo_apply(const AppliedHosts& applied, const HostsWriteAccess& access);
+// file), after `before_write` when bytes are put back, and the previous
+// rolling copy. Errors: "{path}: {}", before_write's.
+model::HostsResult<void> undo_apply(const AppliedHosts& applied, const HostsWriteAccess& access,
+                                    const BeforeHostsWrite& before_write = {});
 
 }  // namespace pelko::storage

@@ -12,11 +12,18 @@ namespace pelko::storage {
 namespace {
 
 constexpr std::string_view record_name = "hosts-write.json";
+constexpr std::string_view text_name = "hosts-write.txt";
 
 std::filesystem::path record_path(const AppPaths& paths) { return paths.data_dir() / record_name; }
+std::filesystem::path text_path(const AppPaths& paths) { return paths.data_dir() / text_name; }
 
-model::HostsError record_error(std::string_view action, const platform::IoError& error) {
-  return model::HostsError::write_hosts_file(std::string(action) + " " + std::string(record_name) + ": " + error.text());
+model::HostsError file_error(std::string_view action, std::string_view name, const platform::IoError& error) {
+  return model::HostsError::write_hosts_file(std::string(action) + " " + std::string(name) + ": " + error.text());
+}
+
+// The kept text only serves a pending write; a stale one is only clutter.
+void drop_kept_text(const AppPaths& paths) {
+  if (platform::path_exists(text_path(paths))) (void)platform::remove_file(text_path(paths));
 }
 
 }  // namespace
@@ -45,26 +52,54 @@ std::optional<HostsWriteRecord> read_hosts_write_record(const AppPaths& paths) {
       pending == value.end() || !pending->is_boolean()) {
     return std::nullopt;
   }
-  return HostsWriteRecord{path->get<std::string>(), digest->get<std::string>(), pending->get<bool>()};
+  HostsWriteRecord record{.path = path->get<std::string>(), .digest = digest->get<std::string>(), .pending = pending->get<bool>()};
+  if (const auto from = value.find("from"); from != value.end() && from->is_string()) record.from = from->get<std::string>();
+  if (const auto to = value.find("to"); to != value.end() && to->is_string()) record.to = to->get<std::string>();
+  if (const auto rendered = value.find("rendered"); rendered != value.end() && rendered->is_boolean()) {
+    record.rendered = rendered->get<bool>();
+  }
+  return record;
 }
 
 model::HostsResult<void> write_hosts_write_record(const AppPaths& paths, const HostsWriteRecord& record) {
   if (auto folder = ensure_data_dir(paths); !folder) return folder;
-  const nlohmann::json value = {{"path", record.path}, {"digest", record.digest}, {"pending", record.pending}};
+  nlohmann::json value = {{"path", record.path}, {"digest", record.digest}, {"pending", record.pending}};
+  if (record.pending) {
+    value["from"] = record.from ? nlohmann::json(*record.from) : nlohmann::json(nullptr);
+    value["to"] = record.to;
+    value["rendered"] = record.rendered;
+  }
   // Replacement marks keep a path that is not UTF-8 from stopping the write.
   const std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   if (auto written = platform::write_file_atomic(record_path(paths), text); !written) {
-    return std::unexpected(record_error("Write", written.error()));
+    return std::unexpected(file_error("Write", record_name, written.error()));
   }
+  if (!record.pending) drop_kept_text(paths);
   return {};
 }
 
 model::HostsResult<void> remove_hosts_write_record(const AppPaths& paths) {
-  if (!platform::path_exists(record_path(paths))) return {};
-  if (auto removed = platform::remove_file(record_path(paths)); !removed) {
-    return std::unexpected(record_error("Delete", removed.error()));
+  if (platform::path_exists(record_path(paths))) {
+    if (auto removed = platform::remove_file(record_path(paths)); !removed) {
+      return std::unexpected(file_error("Delete", record_name, removed.error()));
+    }
+  }
+  drop_kept_text(paths);
+  return {};
+}
+
+model::HostsResult<void> keep_hosts_write_text(const AppPaths& paths, std::string_view text) {
+  if (auto folder = ensure_data_dir(paths); !folder) return folder;
+  if (auto written = platform::write_file_atomic(text_path(paths), text); !written) {
+    return std::unexpected(file_error("Write", text_name, written.error()));
   }
   return {};
+}
+
+std::optional<std::string> kept_hosts_write_text(const AppPaths& paths, const HostsWriteRecord& record) {
+  auto text = platform::read_file(text_path(paths));
+  if (!text || record.to.empty() || content_digest(*text) != record.to) return std::nullopt;
+  return std::move(*text);
 }
 
 }  // namespace pelko::storage

@@ -18,6 +18,13 @@ struct HostsWriteRecord {
   std::string path;    // the hosts path as configured
   std::string digest;  // content_digest of the bytes last written or read
   bool pending = false;  // a write began and was not settled
+  // Of a pending write: the digest of the file's bytes when it began (none: there was no
+  // file), the digest of the text it writes, which is kept beside the record (empty in a
+  // record from before texts were kept), and whether that text is the store's rendering
+  // rather than a copy of another file.
+  std::optional<std::string> from{};
+  std::string to{};
+  bool rendered = true;
 };
 
 // A 64-bit FNV-1a digest of the bytes with their length, as hexadecimal text.
@@ -27,10 +34,18 @@ std::string content_digest(std::string_view bytes);
 std::optional<HostsWriteRecord> read_hosts_write_record(const AppPaths& paths);
 
 // Writes the record whole (atomically), creating the data folder when needed.
+// A settled record drops the kept text.
 // Errors: those of ensure_data_dir; "Write hosts-write.json: {}".
 model::HostsResult<void> write_hosts_write_record(const AppPaths& paths, const HostsWriteRecord& record);
 
-// Removes the record; a missing one is no error. Error: "Delete hosts-write.json: {}".
+// Removes the record and the kept text; a missing one is no error. Error: "Delete hosts-write.json: {}".
 model::HostsResult<void> remove_hosts_write_record(const AppPaths& paths);
+
+// Keeps the text a write is about to write beside the record, whole (atomically).
+// Errors: those of ensure_data_dir; "Write hosts-write.txt: {}".
+model::HostsResult<void> keep_hosts_write_text(const AppPaths& paths, std::string_view text);
+
+// The kept text when it is the one `record` writes; none otherwise.
+std::optional<std::string> kept_hosts_write_text(const AppPaths& paths, const HostsWriteRecord& record);
 
 }  // namespace pelko::storage

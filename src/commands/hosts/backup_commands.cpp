@@ -93,18 +93,16 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
   // Marked only when the configured file is the one restored; any other stays as it was recorded.
   const bool configured = state.config().lock()->hosts_path == paths.system_hosts_path;
   std::optional<HostsWriteMark> mark;
-  if (configured) {
-    auto begun = HostsWriteMark::begin(paths, paths.system_hosts_path);
-    if (!begun) return std::unexpected(std::move(begun.error()));
-    mark.emplace(std::move(*begun));
-  }
-  if (auto written = storage::write_hosts_text(paths.system_hosts_path, *content, hosts_write_access(state)); !written) {
+  if (configured) mark.emplace(paths, paths.system_hosts_path, WrittenText::Copied);
+  if (auto written = storage::write_hosts_text(paths.system_hosts_path, *content, hosts_write_access(state),
+                                               mark ? mark->before_write() : storage::BeforeHostsWrite());
+      !written) {
     if (mark) (void)mark->cancel();
     return restore_failed(written.error());
   }
 
   // A failure from here on leaves the record open: the next start-up load
-  // brings the hosts file in line with whatever the store then holds.
+  // finishes the restore's text or, when the store was not rebuilt, puts back its rendering.
   if (auto stored = store_rebuilt_list(paths, *groups); !stored) return std::unexpected(std::move(stored.error()));
   if (mark) (void)mark->settle(*content);
   *state.groups().lock() = model::copy_groups(*groups);

@@ -60,25 +60,21 @@ model::HostsResult<Groups> activate_group(AppState& state, std::string group_id)
   for (auto& group : *groups) group.enabled = group.id == group_id;
   (*found)->updated_at = model::Timestamp::now();
 
-  auto mark = HostsWriteMark::begin(state.paths(), hosts_path);
-  if (!mark) {
-    before.restore(*groups);
-    return std::unexpected(std::move(mark.error()));
-  }
+  HostsWriteMark mark(state.paths(), hosts_path, WrittenText::Rendered);
   // Applied before replying: the page marks its view saved on this reply.
-  const auto applied = storage::apply_hosts(*groups, hosts_path, access);
+  const auto applied = storage::apply_hosts(*groups, hosts_path, access, mark.before_write());
   if (!applied) {
     before.restore(*groups);
-    (void)mark->cancel();
+    (void)mark.cancel();
     return std::unexpected(applied.error());
   }
   // Puts the hosts file back after a later write failed; when even that
   // fails, the record stays open and the next start-up load repairs the file.
   const auto put_back_hosts_file = [&] {
     if (!applied->changed) {
-      (void)mark->cancel();
-    } else if (storage::undo_apply(*applied, access)) {
-      (void)(applied->previous ? mark->settle(*applied->previous) : mark->cancel());
+      (void)mark.cancel();
+    } else if (storage::undo_apply(*applied, access, mark.before_write())) {
+      (void)(applied->previous ? mark.settle(*applied->previous) : mark.cancel());
     }
   };
 
@@ -94,7 +90,7 @@ model::HostsResult<Groups> activate_group(AppState& state, std::string group_id)
     put_back_hosts_file();
     return std::unexpected(recorded.error());
   }
-  (void)mark->settle(applied->text);  // unsettled, the next start-up load only re-applies the store
+  (void)mark.settle(applied->text);  // unsettled, the next start-up load finishes the write
   if (applied->changed && flush_on_save) flush_dns_in_background();
   return model::copy_groups(*groups);
 }

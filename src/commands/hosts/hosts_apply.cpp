@@ -21,14 +21,13 @@ model::HostsResult<void> write_hosts_file(AppState& state) {
     return std::pair{config->hosts_path, config->flush_dns_on_save};
   }();
 
-  auto mark = HostsWriteMark::begin(state.paths(), hosts_path);
-  if (!mark) return std::unexpected(std::move(mark.error()));
-  const auto applied = storage::apply_hosts(switched_on, hosts_path, hosts_write_access(state));
+  HostsWriteMark mark(state.paths(), hosts_path, WrittenText::Rendered);
+  const auto applied = storage::apply_hosts(switched_on, hosts_path, hosts_write_access(state), mark.before_write());
   if (!applied) {
-    (void)mark->cancel();  // a failed write leaves the file's previous bytes
+    (void)mark.cancel();  // a failed write leaves the file's previous bytes
     return std::unexpected(applied.error());
   }
-  (void)mark->settle(applied->text);  // unsettled, the next start-up load only re-applies the store
+  (void)mark.settle(applied->text);  // unsettled, the next start-up load finishes the write
   if (applied->changed && flush_on_save) (void)flush_dns();
   return {};
 }

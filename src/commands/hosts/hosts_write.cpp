@@ -6,23 +6,36 @@ storage::HostsWriteAccess hosts_write_access(AppState& state) {
   return storage::HostsWriteAccess{state.paths().data_dir(), state.hosts_write_lock()};
 }
 
-model::HostsResult<HostsWriteMark> HostsWriteMark::begin(const storage::AppPaths& paths, std::string hosts_path) {
-  auto before = storage::read_hosts_write_record(paths);
-  storage::HostsWriteRecord pending{hosts_path, before ? before->digest : std::string(), true};
-  if (auto written = storage::write_hosts_write_record(paths, pending); !written) return std::unexpected(written.error());
-  return HostsWriteMark(paths, std::move(hosts_path), std::move(before));
+HostsWriteMark::HostsWriteMark(const storage::AppPaths& paths, std::string hosts_path, WrittenText written)
+    : paths_(&paths), hosts_path_(std::move(hosts_path)), written_(written), before_(storage::read_hosts_write_record(paths)) {}
+
+model::HostsResult<void> HostsWriteMark::begin(const std::optional<std::string>& previous, std::string_view text) {
+  // The text first: a pending record always finds the text it names.
+  if (auto kept = storage::keep_hosts_write_text(*paths_, text); !kept) return kept;
+  storage::HostsWriteRecord pending{.path = hosts_path_, .digest = before_ ? before_->digest : std::string(), .pending = true};
+  if (previous) pending.from = storage::content_digest(*previous);
+  pending.to = storage::content_digest(text);
+  pending.rendered = written_ == WrittenText::Rendered;
+  if (auto written = storage::write_hosts_write_record(*paths_, pending); !written) return written;
+  begun_ = true;
+  return {};
+}
+
+storage::BeforeHostsWrite HostsWriteMark::before_write() {
+  return [this](const std::optional<std::string>& previous, std::string_view text) { return begin(previous, text); };
 }
 
 model::HostsResult<void> HostsWriteMark::settle(std::string_view bytes) { return record_hosts_read(*paths_, hosts_path_, bytes); }
 
 model::HostsResult<void> HostsWriteMark::cancel() {
+  if (!begun_) return {};
   if (!before_) return storage::remove_hosts_write_record(*paths_);
   return storage::write_hosts_write_record(*paths_, *before_);
 }
 
 model::HostsResult<void> record_hosts_read(const storage::AppPaths& paths, const std::string& hosts_path,
                                            std::string_view bytes) {
-  return storage::write_hosts_write_record(paths, {hosts_path, storage::content_digest(bytes), false});
+  return storage::write_hosts_write_record(paths, {.path = hosts_path, .digest = storage::content_digest(bytes)});
 }
 
 }  // namespace pelko::commands::hosts

@@ -1,7 +1,7 @@
 #pragma once
 // This program's writes of the configured hosts file, marked in the write
 // record from before the file may change until they are settled, so that a
-// crash in between is repaired by the next start-up load instead of being
+// crash in between is finished by the next start-up load instead of being
 // taken for an edit made outside the program.
 
 #include <optional>
@@ -18,10 +18,21 @@ namespace pelko::commands::hosts {
 // Where and under which lock the state's hosts files are written.
 storage::HostsWriteAccess hosts_write_access(AppState& state);
 
+// What a marked write puts in the file: the store's rendering, or a copy of another file.
+enum class WrittenText { Rendered, Copied };
+
 class HostsWriteMark {
  public:
-  // Records that a write of `hosts_path` begins. Error: the record's write.
-  static model::HostsResult<HostsWriteMark> begin(const storage::AppPaths& paths, std::string hosts_path);
+  // Nothing is recorded until the write begins.
+  HostsWriteMark(const storage::AppPaths& paths, std::string hosts_path, WrittenText written);
+  HostsWriteMark(const HostsWriteMark&) = delete;
+  HostsWriteMark& operator=(const HostsWriteMark&) = delete;
+
+  // To be run as the file is about to change from `previous` (none: no file) to
+  // `text`: keeps the text beside the record, then marks the write pending.
+  model::HostsResult<void> begin(const std::optional<std::string>& previous, std::string_view text);
+  // `begin` in the form the hosts-file writers take.
+  storage::BeforeHostsWrite before_write();
 
   // Records that the file holds `bytes` as this program left it.
   model::HostsResult<void> settle(std::string_view bytes);
@@ -29,11 +40,11 @@ class HostsWriteMark {
   model::HostsResult<void> cancel();
 
  private:
-  HostsWriteMark(const storage::AppPaths& paths, std::string hosts_path, std::optional<storage::HostsWriteRecord> before)
-      : paths_(&paths), hosts_path_(std::move(hosts_path)), before_(std::move(before)) {}
   const storage::AppPaths* paths_;
   std::string hosts_path_;
+  WrittenText written_;
   std::optional<storage::HostsWriteRecord> before_;
+  bool begun_ = false;
 };
 
 // Records that the file at `hosts_path` holds `bytes`, read by this program.

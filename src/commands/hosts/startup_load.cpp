@@ -5,6 +5,7 @@
 
 #include "commands/hosts/active_group.hpp"
 #include "commands/hosts/adopted_entries.hpp"
+#include "commands/hosts/cut_hosts_write.hpp"
 #include "commands/hosts/hosts_write.hpp"
 #include "commands/hosts/lookup.hpp"
 #include "commands/hosts/rebuilt_list.hpp"
@@ -70,17 +71,15 @@ std::optional<storage::HostsWriteRecord> record_of(const storage::AppPaths& path
 // When someone else changed the hosts file since this program last wrote or
 // read it, and its switched-on lines differ from the active group's, the
 // file's entries (switched-off ones too) become the group's, followed by the
-// group's switched-off entries that the file does not hold. Without a record
-// of this path every difference counts. A file that cannot be read or parsed,
-// one this program left as it is, and one whose write a crash cut short (the
-// caller re-applies it) leave the group as it is.
+// group's switched-off entries that the file does not hold. Without a settled
+// record of this path every difference counts. A file that cannot be read or
+// parsed, and one this program left as it is, leave the group as it is.
 HostsResult<void> reconcile_with_hosts_file(const storage::AppPaths& paths, const std::string& hosts_path,
-                                            const std::optional<storage::HostsWriteRecord>& record,
+                                            const std::optional<storage::HostsWriteRecord>& settled,
                                             model::HostGroup& active, const Groups& working) {
-  if (record && record->pending) return {};
   auto read = storage::read_hosts_text(hosts_path);
   if (!read) return {};
-  if (record && record->digest == storage::content_digest(read->bytes)) return {};
+  if (settled && settled->digest == storage::content_digest(read->bytes)) return {};
   auto parsed = parser::parse_hosts(read->text());
   if (!parsed) return {};
   auto file_entries = parser::flatten_entries(std::move(*parsed));
@@ -93,17 +92,6 @@ HostsResult<void> reconcile_with_hosts_file(const storage::AppPaths& paths, cons
   // Unrecorded, the next load compares again, as it would without a record.
   (void)record_hosts_read(paths, hosts_path, read->bytes);
   return {};
-}
-
-// A write of the hosts file that a crash cut short is finished from the store:
-// the file gets the switched-on groups, whichever side of the write the crash
-// fell on. Failing, the record stays open and the next load tries again.
-void repair_cut_hosts_write(AppState& state, const std::string& hosts_path, const Groups& working) {
-  auto mark = HostsWriteMark::begin(state.paths(), hosts_path);
-  if (!mark) return;
-  if (const auto applied = storage::apply_hosts(working, hosts_path, hosts_write_access(state))) {
-    (void)mark->settle(applied->text);
-  }
 }
 
 void switch_on_only(Groups& groups, std::string_view id) {
@@ -120,7 +108,14 @@ HostsResult<Groups> load_groups(AppState& state) {
   auto working = load_store(paths);
   if (!working) return working;
 
-  if (no_group_has_entries(*working)) {
+  const auto record = record_of(paths, hosts_path);
+  // A write cut short leaves its own state of the file, which is finished below, not taken
+  // as it is: neither to seed the store nor as an outside edit. A pending write whose file
+  // holds anything else met an edit by someone else, and that counts as any edit does.
+  const auto cut = own_cut_hosts_write(paths, record);
+  const auto settled = record && !record->pending ? record : std::nullopt;
+
+  if (!cut && no_group_has_entries(*working)) {
     if (auto seeded = seed_from_hosts_file(paths, hosts_path, *working); !seeded) {
       return std::unexpected(std::move(seeded.error()));
     }
@@ -130,14 +125,15 @@ HostsResult<Groups> load_groups(AppState& state) {
     if (auto stored = store_rebuilt_list(paths, *working); !stored) return std::unexpected(std::move(stored.error()));
   }
 
-  const auto record = record_of(paths, hosts_path);
   model::HostGroup* active = nullptr;
   if (!active_id.empty()) {
     if (auto found = find_group(*working, active_id)) active = *found;
   }
   if (active != nullptr) {
-    if (auto reconciled = reconcile_with_hosts_file(paths, hosts_path, record, *active, *working); !reconciled) {
-      return std::unexpected(std::move(reconciled.error()));
+    if (!cut) {
+      if (auto reconciled = reconcile_with_hosts_file(paths, hosts_path, settled, *active, *working); !reconciled) {
+        return std::unexpected(std::move(reconciled.error()));
+      }
     }
     // In memory only: the manifest keeps the switches it has.
     switch_on_only(*working, active_id);
@@ -147,7 +143,7 @@ HostsResult<Groups> load_groups(AppState& state) {
     if (auto recorded = record_active_group(state, first_id); !recorded) return std::unexpected(std::move(recorded.error()));
     if (auto saved = storage::save_manifest(paths, *working); !saved) return std::unexpected(std::move(saved.error()));
   }
-  if (record && record->pending) repair_cut_hosts_write(state, hosts_path, *working);
+  if (cut) finish_cut_hosts_write(state, *cut, *working);
 
   return working;
 }

@@ -18,12 +18,12 @@ namespace pelko::testing {
 
 using Lines = std::vector<std::string>;
 
-// A group of switched-on entries 10.0.0.1, 10.0.0.2, ... with these host names.
-inline model::HostGroup group(std::string_view name, const Lines& hostnames, bool enabled) {
+// A group of switched-on entries 10.0.0.1, 10.0.0.2, ... with these host names, each with the comment.
+inline model::HostGroup group(std::string_view name, const Lines& hostnames, bool enabled, std::string_view comment = "") {
   model::HostGroup made = model::HostGroup::create(name);
   made.enabled = enabled;
   for (std::size_t i = 0; i < hostnames.size(); ++i) {
-    made.entries.push_back(model::HostEntry::create("10.0.0." + std::to_string(i + 1), hostnames[i], "", true));
+    made.entries.push_back(model::HostEntry::create("10.0.0." + std::to_string(i + 1), hostnames[i], comment, true));
   }
   return made;
 }
