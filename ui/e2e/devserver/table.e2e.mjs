@@ -1,11 +1,10 @@
 // The entry table against the real development server: every change lands in the group's file,
 // searching hides and marks, texts are never markup, and a blocklist-sized group scrolls.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { bigGroupHostname, bigGroupText, BIG_GROUP_ENTRIES } from '../support/big-group.mjs';
-import { bodyOf, nextAnswer, openPage, startSession } from '../support/devserver.mjs';
+import { startSession } from '../support/devserver.mjs';
+import { answered, entryLines, groupFile, openGroup, row, rowInEditing } from '../support/entry-table.mjs';
 
 const HOSTS_TEXT = [
   '127.0.0.1 localhost',
@@ -19,17 +18,10 @@ const HOSTS_TEXT = [
   // The second half is off: rows that scroll from one half into the other change their look.
   ...Array.from({ length: 200 }, (_, index) => `${index >= 100 ? '# ' : ''}10.1.0.${index} ${mixedHostname(index)}`),
   '# @end',
-  '# @group Long',
-  ...Array.from({ length: 300 }, (_, index) => `10.3.${Math.floor(index / 250)}.${index % 250} ${longHostname(index)}`),
-  '# @end',
 ].join('\n');
 
 function mixedHostname(index) {
   return `mixed-${index}.test`;
-}
-
-function longHostname(index) {
-  return `long-${index}.test`;
 }
 
 let session;
@@ -46,30 +38,8 @@ before(async () => {
 });
 after(() => session?.stop());
 
-const groupFile = (name) => readFile(join(session.appDir, 'data', `${name}.hosts`), 'utf8');
-const entryLines = (text) => text.split('\n').filter((line) => line.trim() !== '');
-const row = (page, text) => page.locator('tr.host-entry-row', { hasText: text });
-// Its texts are in inputs, which locating by text does not see.
-const rowInEditing = (page) => page.locator('tr.host-entry-row', { has: page.getByPlaceholder('Hostname') });
-
-async function openGroup(name) {
-  const opened = await openPage(session);
-  await opened.page.locator('.app-sidebar').getByText(name, { exact: true }).click();
-  await opened.page.getByRole('heading', { name }).waitFor();
-  return opened;
-}
-
-/** Waits for the page's answer to `command` while `action` runs; fails on a rejection. */
-async function answered(page, command, action) {
-  const answer = nextAnswer(page, command);
-  await action();
-  const response = await answer;
-  if (response.status() !== 200) assert.fail(`${command} answered ${response.status()}: ${await bodyOf(response)}`);
-  return response;
-}
-
 test('adding, editing, switching and deleting entries land in the group file', async () => {
-  const { page, problems, close } = await openGroup('Dev');
+  const { page, problems, close } = await openGroup(session, 'Dev');
 
   const addButton = page.getByRole('main').getByRole('button', { name: 'Add', exact: true });
   await addButton.click();
@@ -80,7 +50,7 @@ test('adding, editing, switching and deleting entries land in the group file', a
   await answered(page, 'add_entry', () => dialog.getByRole('button', { name: 'Add' }).click());
   await dialog.waitFor({ state: 'hidden' });
   await row(page, 'new.dev.test').waitFor();
-  assert.equal(entryLines(await groupFile('Dev')).at(-1), '10.0.0.9 new.dev.test # fresh');
+  assert.equal(entryLines(await groupFile(session, 'Dev')).at(-1), '10.0.0.9 new.dev.test # fresh');
 
   // Enter with an empty host name sends nothing and keeps the dialog; the button closes it.
   await addButton.click();
@@ -96,7 +66,7 @@ test('adding, editing, switching and deleting entries land in the group file', a
   await rowInEditing(page).getByPlaceholder('Hostname').fill('api2.dev.test');
   await answered(page, 'update_entry', () => rowInEditing(page).getByPlaceholder('Hostname').press('Enter'));
   await row(page, 'api2.dev.test').waitFor();
-  assert.ok(entryLines(await groupFile('Dev')).includes('10.0.0.1 api2.dev.test # api server'));
+  assert.ok(entryLines(await groupFile(session, 'Dev')).includes('10.0.0.1 api2.dev.test # api server'));
 
   // Escape ends an edit without sending it; the delete below shows it never reached the file.
   await row(page, 'api2.dev.test').hover();
@@ -122,12 +92,12 @@ test('adding, editing, switching and deleting entries land in the group file', a
   // The switch's own input is hidden; the user clicks what the kit draws for it.
   await answered(page, 'toggle_entry', () => web.locator('.el-switch').click());
   await web.locator('[role="switch"][aria-checked="false"]').waitFor({ state: 'attached' });
-  assert.ok(entryLines(await groupFile('Dev')).includes('# 10.0.0.3 web.dev.test'));
+  assert.ok(entryLines(await groupFile(session, 'Dev')).includes('# 10.0.0.3 web.dev.test'));
 
   await web.hover();
   await answered(page, 'delete_entry', () => web.getByRole('button', { name: 'Del' }).click());
   await web.waitFor({ state: 'detached' });
-  const afterDelete = await groupFile('Dev');
+  const afterDelete = await groupFile(session, 'Dev');
   assert.ok(!afterDelete.includes('web.dev.test'));
   assert.ok(!afterDelete.includes('escaped.dev.test'));
   assert.ok(!afterDelete.includes('10.0.0.10'), 'the confirm with an empty host name added an entry');
@@ -136,102 +106,8 @@ test('adding, editing, switching and deleting entries land in the group file', a
   await close();
 });
 
-test('the Add Entry dialog takes typing at once; Enter adds the entry once and leaves the dialog closed', async () => {
-  const { page, problems, close } = await openGroup('Dev');
-  const addButton = page.getByRole('main').getByRole('button', { name: 'Add', exact: true });
-  const dialog = page.getByRole('dialog', { name: 'Add Entry' });
-  // The first opening loads the dialog's code; the second finds it loaded.
-  for (const hostname of ['enter-1.dev.test', 'enter-2.dev.test']) {
-    await addButton.click();
-    await dialog.waitFor();
-    await page.keyboard.type('10.0.0.40');
-    await page.keyboard.press('Tab');
-    await page.keyboard.type(hostname);
-    await answered(page, 'add_entry', () => page.keyboard.press('Enter'));
-    await dialog.waitFor({ state: 'hidden' });
-    await row(page, hostname).waitFor();
-  }
-  const added = entryLines(await groupFile('Dev')).filter((line) => line.includes('enter-'));
-  assert.deepEqual(added, ['10.0.0.40 enter-1.dev.test', '10.0.0.40 enter-2.dev.test']);
-  assert.equal(await dialog.isVisible(), false);
-  assert.deepEqual(problems, []);
-  await close();
-});
-
-test('dragging a row by its handle stores the whole new order', async () => {
-  const { page, problems, close } = await openGroup('Dev');
-  const before = entryLines(await groupFile('Dev'));
-  const first = row(page, before[0].split(' ')[1]);
-  const last = row(page, before.at(-1).split(' ')[1]);
-
-  const reorder = nextAnswer(page, 'reorder_entries');
-  const handle = await last.locator('.drag-handle').boundingBox();
-  const target = await first.boundingBox();
-  await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
-  await page.mouse.down();
-  for (let step = 1; step <= 10; step += 1) {
-    await page.mouse.move(handle.x + handle.width / 2, handle.y + ((target.y + 4 - handle.y) * step) / 10);
-  }
-  await page.waitForTimeout(100); // the sorter needs the pointer to rest before the drop
-  await page.mouse.up();
-  const sent = JSON.parse((await reorder).request().postData());
-  assert.equal(sent.entryIds.length, before.length);
-
-  const expected = [before.at(-1), ...before.slice(0, -1)];
-  assert.deepEqual(entryLines(await groupFile('Dev')), expected);
-  const shown = await page.locator('tr.host-entry-row td:nth-child(4)').allTextContents();
-  assert.deepEqual(shown, expected.map((line) => line.replace(/^# /, '').split(' ')[1]));
-  assert.deepEqual(problems, []);
-  await close();
-});
-
-test('a drag that scrolls the list draws the rows under the pointer and stores the row where it was let go', async () => {
-  const { page, problems, close } = await openGroup('Long');
-  const first = row(page, longHostname(0));
-  await first.hover();
-  const handle = await first.locator('.drag-handle').boundingBox();
-  const area = await page.locator('.host-table-rows').boundingBox();
-  const x = handle.x + handle.width / 2;
-  /** The entry drawn under the pointer at `y`, and whether it is the dragged row's placeholder. */
-  const drawnAt = (y) =>
-    page.evaluate(([x, y]) => {
-      const under = document.elementFromPoint(x, y)?.closest('tr.host-entry-row');
-      return under ? { hostname: under.cells[3].textContent, placeholder: under.matches('.host-entry-row--placeholder') } : null;
-    }, [x, y]);
-  const moveTo = async (fromY, toY) => {
-    for (let step = 1; step <= 10; step += 1) await page.mouse.move(x, fromY + ((toY - fromY) * step) / 10);
-  };
-
-  await page.mouse.move(x, handle.y + handle.height / 2);
-  await page.mouse.down();
-  // At the bottom edge the sorter scrolls the list while the pointer waits there.
-  const edgeY = area.y + area.height - 5;
-  await moveTo(handle.y + handle.height / 2, edgeY);
-  await page.waitForFunction(() => document.querySelector('.host-table-rows').scrollTop > 37 * 25, null, { timeout: 20000 });
-  assert.deepEqual(await drawnAt(edgeY), { hostname: longHostname(0), placeholder: true });
-  const dropY = area.y + area.height / 2;
-  await moveTo(edgeY, dropY);
-  await page.waitForTimeout(200); // the sorter needs the pointer to rest before the drop
-  assert.deepEqual(await drawnAt(dropY), { hostname: longHostname(0), placeholder: true });
-  const reorder = answered(page, 'reorder_entries', () => page.mouse.up());
-  await reorder;
-
-  // The row stays where the pointer left it, and the rows on screen are the stored order.
-  assert.deepEqual(await drawnAt(dropY), { hostname: longHostname(0), placeholder: false });
-  const stored = entryLines(await groupFile('Long')).map((line) => line.split(' ')[1]);
-  assert.equal(stored.length, 300);
-  const shown = await page.locator('tr.host-entry-row td:nth-child(4)').allTextContents();
-  const firstShown = stored.indexOf(shown[0]);
-  assert.deepEqual(shown, stored.slice(firstShown, firstShown + shown.length));
-  const droppedAt = stored.indexOf(longHostname(0));
-  assert.ok(droppedAt > 25, `stored at ${droppedAt}`);
-  assert.deepEqual(stored.filter((name) => name !== longHostname(0)), Array.from({ length: 299 }, (_, index) => longHostname(index + 1)));
-  assert.deepEqual(problems, []);
-  await close();
-});
-
 test('rows show the entries that scroll into them at once; an entry that is switched fades', async () => {
-  const { page, problems, close } = await openGroup('Mixed');
+  const { page, problems, close } = await openGroup(session, 'Mixed');
   await row(page, mixedHostname(0)).waitFor();
   const box = page.locator('.host-table-rows');
   const fadesOver = () =>
@@ -269,7 +145,7 @@ test('rows show the entries that scroll into them at once; an entry that is swit
 });
 
 test('a search hides the other rows, marks the matches and never turns texts into markup', async () => {
-  const { page, problems, close } = await openGroup('Dev');
+  const { page, problems, close } = await openGroup(session, 'Dev');
   const db = row(page, 'db.dev.test');
   const comment = db.locator('td').nth(4);
   assert.equal(await comment.textContent(), '<b>bold</b> & co');
@@ -295,29 +171,8 @@ test('a search hides the other rows, marks the matches and never turns texts int
   await close();
 });
 
-test('an inline edit lasts while a search shows its row and ends when a search hides it', async () => {
-  const { page, problems, close } = await openGroup('Dev');
-  const search = page.getByPlaceholder('Search...');
-  await search.fill('dev');
-  const db = row(page, 'db.dev.test');
-  await db.hover();
-  await db.getByRole('button', { name: 'Edit' }).click();
-  await rowInEditing(page).getByPlaceholder('Hostname').fill('draft.dev.test');
-
-  await search.fill('dev.');
-  assert.equal(await rowInEditing(page).getByPlaceholder('Hostname').inputValue(), 'draft.dev.test');
-  await search.fill('api');
-  await rowInEditing(page).waitFor({ state: 'detached' });
-  await search.fill('dev');
-  await db.waitFor();
-  assert.equal(await rowInEditing(page).count(), 0);
-  assert.ok(entryLines(await groupFile('Dev')).some((line) => line.includes(' db.dev.test ')));
-  assert.deepEqual(problems, []);
-  await close();
-});
-
 test('a group of 100,000 entries scrolls to its last entry', async () => {
-  const { page, problems, close } = await openGroup('Blocklist');
+  const { page, problems, close } = await openGroup(session, 'Blocklist');
   await page.getByText(`${BIG_GROUP_ENTRIES} entries`).waitFor();
   await row(page, bigGroupHostname(0)).waitFor();
   // Only the rows in view are drawn.
@@ -340,7 +195,7 @@ test('a group of 100,000 entries scrolls to its last entry', async () => {
 });
 
 test('view mode and search text carry over to another group; the text view stands in for the table', async () => {
-  const { page, problems, close } = await openGroup('Dev');
+  const { page, problems, close } = await openGroup(session, 'Dev');
   const search = page.getByPlaceholder('Search...');
   await search.fill('dev');
   await page.locator('.group-item', { hasText: 'System' }).click();
