@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -77,13 +78,7 @@ struct CrashStore {
     }
     EXPECT_TRUE(is_continuation_byte(a_text[b_text.size()]));
     groups[1].enabled = false;
-    storage::assign_file_names(groups);
-    EXPECT_TRUE(storage::save_manifest(paths, groups));
-    for (const auto& g : groups) EXPECT_TRUE(storage::write_group_file(paths, g));
-    auto config = model::AppConfig::defaults(paths.system_hosts_path);
-    config.active_group_id = groups[0].id;
-    config.flush_dns_on_save = false;
-    EXPECT_TRUE(storage::write_config(paths, config));
+    store_with_first_active(paths, groups);
     write_bytes(paths.system_hosts_path, a_text);
     if (kind == HostsFileKind::MountPoint) {
       write_bytes(dir / "hosts.src", a_text);
@@ -103,38 +98,47 @@ bool write_pending(const storage::AppPaths& paths) {
 const std::vector<std::string> kill_points{"rename,renameat,renameat2", "write,pwrite64,writev", "ftruncate",
                                            "fsync,fdatasync"};
 
-void kill_at_every_write(HostsFileKind kind) {
-  DnsStandIn dns;
-  const Lines a_hosts{"localhost", "a1", "a2"};
-  const Lines b_hosts{"b1"};
+// Kills the load and activation of B at each kill point in turn, from a fresh store each
+// time, and hands what was left to `check`, until a run ends unkilled.
+void for_each_kill(HostsFileKind kind, const Lines& a_hosts, const Lines& b_hosts,
+                   const std::function<void(const CrashStore&)>& check) {
   for (const std::string& calls : kill_points) {
     for (int nth = 1;; ++nth) {
       SCOPED_TRACE(calls + " #" + std::to_string(nth));
       CrashStore store(kind, a_hosts, b_hosts);
-      const auto& paths = store.paths;
       const HelperRun run =
           run_killed_at(PELKO_ACTIVATION_CRASH_HELPER, {store.dir.path().string(), store.groups[1].id}, calls, nth);
       ASSERT_TRUE(run.killed || run.exit_code == 0) << "helper failed with " << run.exit_code;
-      if (kind == HostsFileKind::Plain) {
-        const std::string left = read_bytes(paths.system_hosts_path);
-        EXPECT_TRUE(left == store.a_text || left == store.b_text) << left;
-      }
-
-      TestApp restarted(store.dir.path());
-      const json loaded = restarted.ok("read_hosts_file");
-      ASSERT_EQ(loaded.size(), 2u);
-      EXPECT_EQ(hostnames_of(loaded[0]), a_hosts);
-      EXPECT_EQ(hostnames_of(loaded[1]), b_hosts);
-      const bool b_active = loaded[1]["enabled"].get<bool>();
-      EXPECT_NE(loaded[0]["enabled"].get<bool>(), b_active);
-      EXPECT_EQ(read_bytes(paths.system_hosts_path), b_active ? store.b_text : store.a_text);
-      EXPECT_FALSE(write_pending(paths));
-      // Saves work again: the file is one this program can read.
-      restarted.ok("activate_group", {{"groupId", loaded[b_active ? 0 : 1]["id"]}});
-      EXPECT_EQ(read_bytes(paths.system_hosts_path), b_active ? store.a_text : store.b_text);
+      check(store);
       if (!run.killed) break;
     }
   }
+}
+
+void kill_at_every_write(HostsFileKind kind) {
+  DnsStandIn dns;
+  const Lines a_hosts{"localhost", "a1", "a2"};
+  const Lines b_hosts{"b1"};
+  for_each_kill(kind, a_hosts, b_hosts, [&](const CrashStore& store) {
+    const auto& paths = store.paths;
+    if (kind == HostsFileKind::Plain) {
+      const std::string left = read_bytes(paths.system_hosts_path);
+      EXPECT_TRUE(left == store.a_text || left == store.b_text) << left;
+    }
+
+    TestApp restarted(store.dir.path());
+    const json loaded = restarted.ok("read_hosts_file");
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(hostnames_of(loaded[0]), a_hosts);
+    EXPECT_EQ(hostnames_of(loaded[1]), b_hosts);
+    const bool b_active = loaded[1]["enabled"].get<bool>();
+    EXPECT_NE(loaded[0]["enabled"].get<bool>(), b_active);
+    EXPECT_EQ(read_bytes(paths.system_hosts_path), b_active ? store.b_text : store.a_text);
+    EXPECT_FALSE(write_pending(paths));
+    // Saves work again: the file is one this program can read.
+    restarted.ok("activate_group", {{"groupId", loaded[b_active ? 0 : 1]["id"]}});
+    EXPECT_EQ(read_bytes(paths.system_hosts_path), b_active ? store.a_text : store.b_text);
+  });
 }
 
 // Someone edits the hosts file after the crash and before the restart: the
@@ -146,31 +150,22 @@ void edit_after_every_kill(HostsFileKind kind) {
   const Lines b_hosts{"b1"};
   const std::string edit = "9.9.9.9 by-hand\n";
   bool edited_a_pending_write = false;
-  for (const std::string& calls : kill_points) {
-    for (int nth = 1;; ++nth) {
-      SCOPED_TRACE(calls + " #" + std::to_string(nth));
-      CrashStore store(kind, a_hosts, b_hosts);
-      const auto& paths = store.paths;
-      const HelperRun run =
-          run_killed_at(PELKO_ACTIVATION_CRASH_HELPER, {store.dir.path().string(), store.groups[1].id}, calls, nth);
-      ASSERT_TRUE(run.killed || run.exit_code == 0) << "helper failed with " << run.exit_code;
-      const std::string left = read_bytes(paths.system_hosts_path);
-      // An editor sees text; a file cut inside a character is no text to edit.
-      if (platform::is_valid_utf8(left)) {
-        edited_a_pending_write |= write_pending(paths);
-        write_bytes(paths.system_hosts_path, left + edit);
+  for_each_kill(kind, a_hosts, b_hosts, [&](const CrashStore& store) {
+    const auto& paths = store.paths;
+    const std::string left = read_bytes(paths.system_hosts_path);
+    // An editor sees text; a file cut inside a character is no text to edit.
+    if (!platform::is_valid_utf8(left)) return;
+    edited_a_pending_write |= write_pending(paths);
+    write_bytes(paths.system_hosts_path, left + edit);
 
-        TestApp restarted(store.dir.path());
-        const json loaded = restarted.ok("read_hosts_file");
-        ASSERT_EQ(loaded.size(), 2u);
-        EXPECT_EQ(read_bytes(paths.system_hosts_path), left + edit);
-        const bool b_active = loaded[1]["enabled"].get<bool>();
-        EXPECT_EQ(hostnames_of(loaded[b_active ? 1 : 0]).back(), "by-hand");
-        EXPECT_EQ(hostnames_of(loaded[b_active ? 0 : 1]), b_active ? a_hosts : b_hosts);
-      }
-      if (!run.killed) break;
-    }
-  }
+    TestApp restarted(store.dir.path());
+    const json loaded = restarted.ok("read_hosts_file");
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(read_bytes(paths.system_hosts_path), left + edit);
+    const bool b_active = loaded[1]["enabled"].get<bool>();
+    EXPECT_EQ(hostnames_of(loaded[b_active ? 1 : 0]).back(), "by-hand");
+    EXPECT_EQ(hostnames_of(loaded[b_active ? 0 : 1]), b_active ? a_hosts : b_hosts);
+  });
   EXPECT_TRUE(edited_a_pending_write);
 }
 

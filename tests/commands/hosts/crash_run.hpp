@@ -13,6 +13,8 @@
 
 #include "model/host_group.hpp"
 #include "platform/process.hpp"
+#include "storage/config_file.hpp"
+#include "storage/group_store.hpp"
 
 namespace pelko::testing {
 
@@ -33,6 +35,17 @@ inline Lines hostnames_of(const nlohmann::json& group) {
   Lines all;
   for (const auto& entry : group["entries"]) all.push_back(entry["hostname"]);
   return all;
+}
+
+// Stores the groups as an earlier run left them, the first one active, without DNS flushes.
+inline void store_with_first_active(const storage::AppPaths& paths, std::vector<model::HostGroup>& groups) {
+  storage::assign_file_names(groups);
+  EXPECT_TRUE(storage::save_manifest(paths, groups));
+  for (const auto& g : groups) EXPECT_TRUE(storage::write_group_file(paths, g));
+  auto config = model::AppConfig::defaults(paths.system_hosts_path);
+  config.active_group_id = groups[0].id;
+  config.flush_dns_on_save = false;
+  EXPECT_TRUE(storage::write_config(paths, config));
 }
 
 struct HelperRun {

@@ -56,13 +56,7 @@ struct Start {
 };
 
 Start write_start(const storage::AppPaths& paths, std::vector<model::HostGroup> groups) {
-  storage::assign_file_names(groups);
-  EXPECT_TRUE(storage::save_manifest(paths, groups));
-  for (const auto& g : groups) EXPECT_TRUE(storage::write_group_file(paths, g));
-  auto config = model::AppConfig::defaults(paths.system_hosts_path);
-  config.active_group_id = groups[0].id;
-  config.flush_dns_on_save = false;
-  EXPECT_TRUE(storage::write_config(paths, config));
+  store_with_first_active(paths, groups);
   const std::string hosts_text = parser::render_hosts({groups[0]});
   write_bytes(paths.system_hosts_path, hosts_text);
   StoreView view;
