@@ -35,9 +35,13 @@ export function useTextViewSession(store: TextViewStore) {
   // Only the latest reload may fill the document: an earlier one's reply may come in later.
   let latestReload = 0;
   let pendingSave: ReturnType<typeof setTimeout> | null = null;
+  // A save sent while a reload is on its way went out with the text the reload then replaces; the
+  // group it went to, so that the reloaded text is stored in its place.
+  let savedDuringReload: string | null = null;
 
   function save(): void {
     if (editor === null || heldGroupId === null || store.selectedGroupId() === null) return;
+    if (busy.value) savedDuringReload = heldGroupId;
     store.updateGroupFromText(heldGroupId, editor.text()).catch(() => {
       // A failed save is not retried; its text stays in the editor until the next reload.
     });
@@ -85,11 +89,15 @@ export function useTextViewSession(store: TextViewStore) {
     updateEditable();
     try {
       const text = await store.getGroupText(groupId);
-      if (reloadNumber === latestReload) showReloadedText(groupId, text);
+      if (reloadNumber === latestReload) {
+        showReloadedText(groupId, text);
+        if (savedDuringReload === groupId) save();
+      }
     } catch {
       // A failed reload leaves the document as it was and shows nothing.
     } finally {
       if (reloadNumber === latestReload) {
+        savedDuringReload = null;
         busy.value = false;
         updateEditable();
       }
@@ -108,7 +116,10 @@ export function useTextViewSession(store: TextViewStore) {
     return reload();
   }
 
-  /** The selected group is another one: the edits so far go to the group they were made in. */
+  /**
+   * The selected group is another one, or the store took a whole new list, whose text for the
+   * group may differ from the document: the edits so far go to the group they were made in.
+   */
   function selectionChanged(): Promise<void> {
     flushPendingSave();
     return reload();

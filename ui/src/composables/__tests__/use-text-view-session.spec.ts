@@ -199,6 +199,40 @@ describe('useTextViewSession', () => {
     expect(view.saves).toEqual([['A', 'stored again']]);
   });
 
+  it('stores the reloaded text when the save of typed text went out while Reload was on its way', async () => {
+    const view = setUp();
+    void view.session.open(view.createEditor);
+    await view.answer('stored');
+    view.type(' typed');
+    void view.session.reload();
+    await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);
+    expect(view.saves).toEqual([['A', 'stored typed']]);
+    // The reply was read before that save: its text is what the view shows, so it is stored.
+    await view.answer('stored');
+    expect(view.saves).toEqual([
+      ['A', 'stored typed'],
+      ['A', 'stored'],
+    ]);
+    await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS * 2);
+    expect(view.saves).toHaveLength(2);
+  });
+
+  it('sends no second save when a save during a reload went to the group left behind', async () => {
+    const view = setUp();
+    void view.session.open(view.createEditor);
+    await view.answer('a');
+    view.type('!');
+    void view.session.reload();
+    view.select('B');
+    void view.session.selectionChanged();
+    expect(view.saves).toEqual([['A', 'a!']]);
+    await view.answer('a', 'A');
+    await view.answer('b', 'B');
+    await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS * 2);
+    expect(view.saves).toEqual([['A', 'a!']]);
+    expect(view.current().doc).toBe('b');
+  });
+
   it('saves a pending edit when closed, and leaves no timer behind', async () => {
     const view = setUp();
     void view.session.open(view.createEditor);
