@@ -1,5 +1,5 @@
 // A real kill (strace's fault injection) at every file-changing step of a
-// rename and of a restore, then a restart: the store is the old one or the new
+// rename, a restore, a delete and an import, then a restart: the store is the old one or the new
 // one, never a mix, with no group file left that its manifest does not name,
 // and the hosts file holds the text that goes with that store.
 #include <gtest/gtest.h>
@@ -115,6 +115,25 @@ TEST(StoreCrash, AKillAtAnyStepOfARenameLeavesTheOldNameOrTheNewWithTheEntries) 
         Outcome renamed = start.old;
         renamed.store[0].first = "Renamed";
         return renamed;  // the hosts file is not rewritten by a rename
+      },
+      groups);
+}
+
+TEST(StoreCrash, AKillAtAnyStepOfADeleteOrAnImportLeavesEveryOtherGroupWhole) {
+  const std::vector<model::HostGroup> groups{group("A", {"a1", "a2"}, true), group("B", {"b1"}, false)};
+  kill_at_every_step(
+      [](const storage::AppPaths& paths, const Start& start) {
+        return std::vector<std::string>{paths.app_dir.string(), "delete", start.groups[1].id};
+      },
+      [](const Start& start) { return Outcome{{start.old.store[0]}, start.old.hosts_text}; }, groups);
+  kill_at_every_step(
+      [](const storage::AppPaths& paths, const Start&) {
+        return std::vector<std::string>{paths.app_dir.string(), "import", "B", "10.0.0.9 i1\n10.0.0.8 i2"};
+      },
+      [](const Start& start) {
+        Outcome imported = start.old;
+        imported.store.push_back({"B", {"i1", "i2"}});  // a name taken already: a file of its own
+        return imported;
       },
       groups);
 }
