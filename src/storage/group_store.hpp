@@ -5,7 +5,6 @@
 // group is added or renamed and after the list is rebuilt). A change of more
 // than one file goes through store_change.hpp.
 
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
