@@ -21,6 +21,9 @@ export const useHostsStore = defineStore('hosts', () => {
   const loading = ref(false);
   const error = ref<string | null>(null);
   const hasUnsavedChanges = ref(false);
+  // Counts the times a load or a restore replaced the whole list: a group may then hold other
+  // entries under the same id, which views showing a copy of its text must take in.
+  const listReplacements = ref(0);
 
   const selectedGroup = computed(() => groups.value.find((group) => group.id === selectedGroupId.value) ?? null);
   const totalEntries = computed(() => countEntries(groups.value));
@@ -60,6 +63,7 @@ export const useHostsStore = defineStore('hosts', () => {
         groups.value = reply;
         selectedGroupId.value = selectionAfterLoad(reply, rememberedName, selectedGroupId.value);
         hasUnsavedChanges.value = false;
+        listReplacements.value++;
       }),
     );
   }
@@ -179,6 +183,7 @@ export const useHostsStore = defineStore('hosts', () => {
     groups.value = restored;
     if (!restored.some((group) => group.id === selectedGroupId.value)) selectedGroupId.value = restored[0]?.id ?? null;
     hasUnsavedChanges.value = false;
+    listReplacements.value++;
   }
 
   function deleteBackup(backupPath: string): Promise<void> {
@@ -221,6 +226,7 @@ export const useHostsStore = defineStore('hosts', () => {
     loading,
     error,
     hasUnsavedChanges,
+    listReplacements,
     selectedGroup,
     totalEntries,
     enabledEntries,

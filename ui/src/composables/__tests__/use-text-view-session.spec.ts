@@ -233,6 +233,20 @@ describe('useTextViewSession', () => {
     expect(view.current().doc).toBe('b');
   });
 
+  it('reloads the same group when its list was replaced, after sending the pending save', async () => {
+    const view = setUp();
+    void view.session.open(view.createEditor);
+    await view.answer('a');
+    view.type('!');
+    void view.session.selectionChanged();
+    expect(view.saves).toEqual([['A', 'a!']]);
+    await view.answer('a!\nadopted');
+    expect(view.current().doc).toBe('a!\nadopted');
+    view.type('?');
+    await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);
+    expect(view.saves[1]).toEqual(['A', 'a!\nadopted?']);
+  });
+
   it('saves a pending edit when closed, and leaves no timer behind', async () => {
     const view = setUp();
     void view.session.open(view.createEditor);

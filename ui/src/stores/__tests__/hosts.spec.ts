@@ -305,6 +305,7 @@ describe('recorded list changes', () => {
     expect(store.selectedGroupId).toBe(change.selected);
     expect(store.hasUnsavedChanges).toBe(change.unsaved);
     expect(store.error).toBe('earlier failure');
+    expect(store.listReplacements).toBe(0);
   });
 
   it.each(Object.entries(listChanges))('%s records a failure and changes nothing else', async (_name, change) => {
@@ -480,6 +481,25 @@ describe('passed-on actions', () => {
     expect(summary(store.groups)).toEqual(['Alpha*:a1,a2-', 'Beta:n1,n2']);
     expect(store.groups[0]).toBe(alpha);
     expect(store.hasUnsavedChanges).toBe(true);
+    expect(store.listReplacements).toBe(0);
+  });
+
+  it('counts each list that a load or a restore brought in, and no failed load', async () => {
+    const handlers: Record<string, CommandHandler> = {
+      read_hosts_file: () => [group('B', 'Beta', false, [entry('adopted')])],
+      restore_backup: () => [group('B', 'Beta')],
+    };
+    installFakeNative(handlers);
+    const store = seededStore();
+
+    await store.loadHosts();
+    expect(store.listReplacements).toBe(1);
+    await store.restoreBackup('/b/x.bak');
+    expect(store.listReplacements).toBe(2);
+    handlers.read_hosts_file = failWith('Failed to read hosts file: denied');
+    await store.loadHosts();
+    expect(store.listReplacements).toBe(2);
+    expect(store.selectedGroupId).toBe('B');
   });
 
   it.each([
