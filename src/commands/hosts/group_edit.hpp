@@ -17,8 +17,9 @@ namespace pelko::commands::hosts {
 
 using LockedGroups = Guarded<std::vector<model::HostGroup>>::Locked;
 
-// The group list, locked, for a command that writes the store; refused with
-// the last start-up load's error while the list is not the store's.
+// The group list, locked, for a command that writes the store or the hosts file
+// rendered from it; refused with the last start-up load's error while the list
+// is not the store's.
 model::HostsResult<LockedGroups> lock_loaded_groups(AppState& state);
 
 // Writes the group's file, then the whole manifest.

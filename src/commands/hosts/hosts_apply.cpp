@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "commands/hosts/dns_flush.hpp"
+#include "commands/hosts/group_edit.hpp"
 #include "commands/hosts/hosts_write.hpp"
 #include "storage/hosts_file.hpp"
 
@@ -12,9 +14,11 @@ namespace pelko::commands::hosts {
 model::HostsResult<void> write_hosts_file(AppState& state) {
   std::vector<model::HostGroup> switched_on;
   {
-    // Only switched-on groups are rendered, so only they are copied.
-    auto groups = state.groups().lock();
-    std::ranges::copy_if(*groups, std::back_inserter(switched_on), &model::HostGroup::enabled);
+    // Only switched-on groups are rendered, so only they are copied. A list that was
+    // never loaded would render a hosts file without the user's entries.
+    auto groups = lock_loaded_groups(state);
+    if (!groups) return std::unexpected(std::move(groups.error()));
+    std::ranges::copy_if(**groups, std::back_inserter(switched_on), &model::HostGroup::enabled);
   }
   const auto [hosts_path, flush_on_save] = [&] {
     auto config = state.config().lock();

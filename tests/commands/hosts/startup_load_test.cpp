@@ -314,6 +314,7 @@ TEST_F(StartupLoad, WhileTheListIsNotLoadedEveryStoreWriteRefusesWithTheLoadsErr
         {"reorder_entries", {{"groupId", dev.id}, {"entryIds", json::array()}}},
         {"delete_entry", entry_args},
         {"restore_backup", {{"backupPath", (backups() / "hosts_1.bak").string()}}},
+        {"write_hosts_file", json::object()},
     };
     for (const auto& [command, args] : writes) EXPECT_EQ(target.reply_text(command, args), "rejected: " + expected) << label << ": " << command;
   };
