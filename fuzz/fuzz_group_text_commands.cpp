@@ -12,8 +12,10 @@
 #include <string_view>
 
 #include "commands/hosts/app_state.hpp"
+#include "commands/hosts/group_activation.hpp"
 #include "commands/hosts/group_commands.hpp"
 #include "commands/hosts/group_text_commands.hpp"
+#include "commands/hosts/startup_load.hpp"
 #include "parser/hosts_parser.hpp"
 #include "platform/utf8.hpp"
 #include "storage/group_store.hpp"
@@ -37,6 +39,7 @@ class ScratchFolder {
   storage::AppPaths fresh_paths() const {
     const storage::AppPaths paths{path_, (path_ / "hosts").string()};
     std::filesystem::remove_all(paths.data_dir());
+    std::filesystem::remove(paths.data_dir().parent_path() / "config.json");
     return paths;
   }
 
@@ -72,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const ScratchFolder folder;
   const storage::AppPaths paths = folder.fresh_paths();
   commands::hosts::AppState state(paths, model::AppConfig::defaults(paths.system_hosts_path));
+  // Loaded as at start (the store is refused writes until then), then without the group the
+  // load made: a store with no group.
+  const auto seeded = commands::hosts::read_hosts_file(state);
+  require(seeded && seeded->size() == 1 && commands::hosts::delete_group(state, (*seeded)[0].id));
 
   model::HostsResult<model::HostGroup> group;
   if (update) {
@@ -84,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // hosts file's header line: it is refused and nothing is stored.
   const bool holds_control = std::ranges::any_of(name, [](char c) { return c >= 0 && c < 0x20 && c != '\t'; });
   if (!group) {
-    require(group.error().kind() == model::HostsError::Kind::InvalidInput && !storage::manifest_exists(paths));
+    const auto stored = storage::load_groups(paths);
+    require(group.error().kind() == model::HostsError::Kind::InvalidInput && stored && *stored && (*stored)->empty());
     return 0;
   }
   require(!holds_control);
