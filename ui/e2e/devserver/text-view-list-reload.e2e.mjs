@@ -34,8 +34,8 @@ test('Ctrl+R in the text view shows what the reload took in, and the next keystr
   await page.locator('.cm-line', { hasText: 'outside.test' }).waitFor();
   assert.equal(textLoads.length, 1);
 
-  // The editor gave up the focus while it was locked for the load.
-  await page.locator('.cm-content').click();
+  // The keys go on reaching the editor: it keeps the focus while it is locked for the load.
+  assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('cm-content')), true);
   await page.keyboard.press('Control+End');
   const saved = nextAnswer(page, 'update_group_from_text');
   await page.keyboard.type('\n10.0.0.9 typed.test');

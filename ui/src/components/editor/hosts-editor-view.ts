@@ -13,8 +13,9 @@ const layoutTheme = EditorView.theme({
   '.cm-lineNumbers': { fontFamily: MONOSPACE, fontSize: '12px' },
 });
 
-// Read-only for commands too, so that neither typing nor undo, paste or drop changes the text.
-const LOCKED: Extension = [EditorView.editable.of(false), EditorState.readOnly.of(true)];
+// Neither typing nor undo, paste or drop changes a read-only text. The editor stays editable for
+// the browser, so that it keeps the keyboard focus through a load (Ctrl+R, a group change).
+const LOCKED: Extension = EditorState.readOnly.of(true);
 
 /**
  * Sets up the code editor for hosts text in `parent`, empty and locked. `onChange` hears of every

@@ -81,14 +81,16 @@ describe('the text view editor', () => {
     editor.close();
   });
 
-  it('is read-only until the text has arrived', async () => {
+  it('takes no key until the text has arrived', async () => {
     const editor = setUp({ A: 'a' });
     const opening = editor.open();
     expect(editor.view().state.readOnly).toBe(true);
-    expect(editor.view().contentDOM.contentEditable).toBe('false');
+    editor.press('Enter', {});
+    expect(editor.text()).toBe('');
     await opening;
     expect(editor.view().state.readOnly).toBe(false);
-    expect(editor.view().contentDOM.contentEditable).toBe('true');
+    editor.press('Enter', {});
+    expect(editor.text()).toBe('\na');
     editor.close();
   });
 });
