@@ -23,8 +23,11 @@ namespace {
 
 using json = nlohmann::json;
 
-// Every step at which a crash leaves something behind on disk.
-constexpr std::string_view file_changes = "rename,renameat,renameat2,link,linkat,unlink,unlinkat,fsync,fdatasync";
+// Every step at which a crash leaves something behind on disk. strace counts the calls of each
+// system call apart, so each family is killed at every one of its calls in runs of its own: in one
+// set, a call would be passed over whenever another family reached the same count first.
+const std::vector<std::string> file_changes{"rename,renameat,renameat2", "link,linkat", "unlink,unlinkat",
+                                            "fsync,fdatasync"};
 
 // A store as a restart shows it: each group's name and host names, in order.
 using StoreView = std::vector<std::pair<std::string, Lines>>;
@@ -68,39 +71,41 @@ Start write_start(const storage::AppPaths& paths, std::vector<model::HostGroup> 
   return {std::move(groups), {std::move(view), hosts_text}};
 }
 
-// Kills the helper at each file change in turn, until it runs to its end, and
+// Kills the helper at each file change of each family in turn, until it runs to its end, and
 // restarts after each kill: the restart must show the old or the new outcome.
 void kill_at_every_step(const std::function<std::vector<std::string>(const storage::AppPaths&, const Start&)>& command,
                         const std::function<Outcome(const Start&)>& new_outcome, const std::vector<model::HostGroup>& groups) {
   DnsStandIn dns;
   bool saw_old = false;
   bool saw_new = false;
-  for (int nth = 1;; ++nth) {
-    SCOPED_TRACE("killed at file change #" + std::to_string(nth));
-    TempDir dir;
-    const storage::AppPaths paths{dir.path(), (dir / "hosts").string()};
-    const Start start = write_start(paths, groups);
-    const Outcome changed = new_outcome(start);
+  for (const std::string& calls : file_changes) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE("killed at " + calls + " #" + std::to_string(nth));
+      TempDir dir;
+      const storage::AppPaths paths{dir.path(), (dir / "hosts").string()};
+      const Start start = write_start(paths, groups);
+      const Outcome changed = new_outcome(start);
 
-    const HelperRun run = run_killed_at(PELKO_STORE_CRASH_HELPER, command(paths, start), std::string(file_changes), nth);
-    ASSERT_TRUE(run.killed || run.exit_code == 0) << "helper failed with " << run.exit_code;
+      const HelperRun run = run_killed_at(PELKO_STORE_CRASH_HELPER, command(paths, start), calls, nth);
+      ASSERT_TRUE(run.killed || run.exit_code == 0) << "helper failed with " << run.exit_code;
 
-    TestApp restarted(dir.path());
-    const json loaded = restarted.ok("read_hosts_file");
-    const StoreView store = view_of(loaded);
-    const std::string hosts_text = read_bytes(paths.system_hosts_path);
-    const bool is_old = store == start.old.store;
-    const bool is_new = store == changed.store;
-    ASSERT_TRUE(is_old || is_new) << loaded.dump();
-    EXPECT_EQ(hosts_text, is_old ? start.old.hosts_text : changed.hosts_text);
-    const auto stored = storage::load_groups(paths);
-    ASSERT_TRUE(stored && *stored);
-    std::set<std::string> named;
-    for (const auto& g : **stored) named.insert(storage::group_file_name(g));
-    EXPECT_EQ(group_files_in(paths.data_dir()), named);
-    saw_old = saw_old || is_old;
-    saw_new = saw_new || is_new;
-    if (!run.killed) break;
+      TestApp restarted(dir.path());
+      const json loaded = restarted.ok("read_hosts_file");
+      const StoreView store = view_of(loaded);
+      const std::string hosts_text = read_bytes(paths.system_hosts_path);
+      const bool is_old = store == start.old.store;
+      const bool is_new = store == changed.store;
+      ASSERT_TRUE(is_old || is_new) << loaded.dump();
+      EXPECT_EQ(hosts_text, is_old ? start.old.hosts_text : changed.hosts_text);
+      const auto stored = storage::load_groups(paths);
+      ASSERT_TRUE(stored && *stored);
+      std::set<std::string> named;
+      for (const auto& g : **stored) named.insert(storage::group_file_name(g));
+      EXPECT_EQ(group_files_in(paths.data_dir()), named);
+      saw_old = saw_old || is_old;
+      saw_new = saw_new || is_new;
+      if (!run.killed) break;
+    }
   }
   EXPECT_TRUE(saw_old && saw_new) << "no kill fell on one side of the change";
 }
