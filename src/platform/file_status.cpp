@@ -29,6 +29,7 @@ FileStatus to_status(const struct stat& info) {
   }
   status.size = static_cast<std::uint64_t>(info.st_size);
   status.modified_unix_seconds = info.st_mtim.tv_sec;
+  status.modified_nanoseconds = info.st_mtim.tv_nsec;
   status.device = static_cast<std::uint64_t>(info.st_dev);
   status.inode = static_cast<std::uint64_t>(info.st_ino);
   return status;

@@ -16,6 +16,7 @@ struct FileStatus {
   FileKind kind = FileKind::Other;
   std::uint64_t size = 0;
   std::int64_t modified_unix_seconds = 0;
+  std::int64_t modified_nanoseconds = 0;  // within that second
   // Which file it is: two paths with equal pairs name one file.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;

@@ -50,18 +50,17 @@ model::HostsResult<std::string> create_backup(AppState& state) {
 model::HostsResult<std::vector<model::BackupInfo>> list_backups(AppState& state) {
   auto folder = backups_dir(state.paths());
   if (!folder) return std::unexpected(std::move(folder.error()));
-  std::vector<model::BackupInfo> backups;
+  std::vector<ListedBackup> backups;
   const auto names = platform::list_directory(*folder);
-  if (!names) return backups;
+  if (!names) return std::vector<model::BackupInfo>{};
   for (const auto& name : *names) {
     // A path that is not UTF-8 reaches the page only with replacement marks, and then names no file.
     if (!has_backup_extension(name) || !platform::is_valid_utf8((*folder / name).native())) continue;
     // Only what delete_backup and restore_backup accept.
     const auto status = platform::link_status(*folder / name);
-    if (status && is_backup_file(*status)) backups.push_back(backup_info(*folder, name, *status));
+    if (status && is_backup_file(*status)) backups.push_back({backup_info(*folder, name, *status), *status});
   }
-  sort_backups_newest_first(backups);
-  return backups;
+  return newest_first(std::move(backups));
 }
 
 model::HostsResult<void> delete_backup(AppState& state, std::string backup_path) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "platform/file_status.hpp"
 
@@ -60,8 +62,14 @@ model::HostsResult<std::filesystem::path> accept_backup_path(const storage::AppP
   return resolved;
 }
 
-void sort_backups_newest_first(std::vector<model::BackupInfo>& backups) {
-  std::ranges::stable_sort(backups, std::ranges::greater{}, &model::BackupInfo::modified);
+std::vector<model::BackupInfo> newest_first(std::vector<ListedBackup> listed) {
+  std::ranges::stable_sort(listed, std::ranges::greater{}, [](const ListedBackup& backup) {
+    return std::tie(backup.info.modified, backup.status.modified_unix_seconds, backup.status.modified_nanoseconds);
+  });
+  std::vector<model::BackupInfo> backups;
+  backups.reserve(listed.size());
+  for (auto& backup : listed) backups.push_back(std::move(backup.info));
+  return backups;
 }
 
 }  // namespace pelko::commands::hosts

@@ -31,7 +31,15 @@ bool is_backup_file(const platform::FileStatus& status);
 // device named like a backup — is InvalidInput. Creates nothing.
 model::HostsResult<std::filesystem::path> accept_backup_path(const storage::AppPaths& paths, std::string_view text);
 
-// A stable sort by `modified` text, larger first: newest first for these fixed-width times.
-void sort_backups_newest_first(std::vector<model::BackupInfo>& backups);
+// A backup as listed, with its file's status.
+struct ListedBackup {
+  model::BackupInfo info;
+  platform::FileStatus status;
+};
+
+// Newest first: by `modified` text, larger first (newest first for these fixed-width times), and
+// within one second by the file's time to the nanosecond, so that backups made in one second are
+// listed in the order they were made.
+std::vector<model::BackupInfo> newest_first(std::vector<ListedBackup> listed);
 
 }  // namespace pelko::commands::hosts

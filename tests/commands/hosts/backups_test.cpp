@@ -78,9 +78,8 @@ TEST_F(Backups, BackupsWithinOneSecondGetNamesOfTheirOwn) {
   EXPECT_EQ(read_bytes(made[1]), "second\n");
   EXPECT_EQ(read_bytes(made[2]), "third\n");
 
-  auto listed = listed_names(ok("list_backups"));
-  std::ranges::sort(listed);
-  EXPECT_EQ(listed, (std::vector<std::string>{stem + ".bak", stem + "_2.bak", stem + "_3.bak"}));
+  // Newest first within the second as well.
+  EXPECT_EQ(listed_names(ok("list_backups")), (std::vector<std::string>{stem + "_3.bak", stem + "_2.bak", stem + ".bak"}));
   EXPECT_EQ(ok("delete_backup", {{"backupPath", made[1]}}), nullptr);
   EXPECT_EQ(listed_names(ok("list_backups")).size(), 2u);
 }
