@@ -156,6 +156,20 @@ class TemporaryFile {
 // group or others, whatever the other file allowed.
 mode_t own_file_mode(const struct stat& model) { return model.st_mode & 07777 & ~mode_t{S_IWGRP | S_IWOTH}; }
 
+struct CopySource {
+  std::string content;
+  mode_t mode;  // the copy's
+};
+
+// The bytes of `from` and the mode that a copy of it is given.
+IoResult<CopySource> read_for_copy(const std::filesystem::path& from) {
+  auto content = read_file(from);
+  if (!content) return std::unexpected(content.error());
+  struct stat source;
+  if (::stat(from.c_str(), &source) != 0) return last_error();
+  return CopySource{std::move(*content), own_file_mode(source)};
+}
+
 IoResult<void> write_whole_through_rename(const std::filesystem::path& path, std::string_view bytes,
                                           std::optional<mode_t> mode) {
   auto temporary = TemporaryFile::write(path, bytes, mode);
@@ -311,22 +325,18 @@ IoResult<void> replace_file(const std::filesystem::path& path, std::string_view 
 
 IoResult<void> copy_file_content(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (holds_nul(from) || holds_nul(to)) return refuse_nul_path();
-  auto content = read_file(from);
-  if (!content) return std::unexpected(content.error());
-  struct stat source;
-  if (::stat(from.c_str(), &source) != 0) return last_error();
-  return write_whole_through_rename(to, *content, own_file_mode(source));
+  auto source = read_for_copy(from);
+  if (!source) return std::unexpected(source.error());
+  return write_whole_through_rename(to, source->content, source->mode);
 }
 
 IoResult<std::filesystem::path> copy_file_to_new(const std::filesystem::path& from,
                                                  const std::function<std::filesystem::path(unsigned)>& candidate,
                                                  unsigned attempts) {
   if (holds_nul(from)) return refuse_nul_path();
-  auto content = read_file(from);
-  if (!content) return std::unexpected(content.error());
-  struct stat source;
-  if (::stat(from.c_str(), &source) != 0) return last_error();
-  auto temporary = TemporaryFile::write(candidate(0), *content, own_file_mode(source));
+  auto source = read_for_copy(from);
+  if (!source) return std::unexpected(source.error());
+  auto temporary = TemporaryFile::write(candidate(0), source->content, source->mode);
   if (!temporary) return std::unexpected(temporary.error());
   for (unsigned attempt = 0; attempt < attempts; ++attempt) {
     const std::filesystem::path target = candidate(attempt);
