@@ -2,11 +2,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <map>
 #include <regex>
-#include <thread>
 
 #include "commands/hosts/hosts_file_fixture.hpp"
 #include "platform/local_time.hpp"
@@ -57,31 +57,36 @@ TEST_F(Backups, ABackupIsAByteCopyOfTheSystemHostsFileNamedByTheLocalTime) {
 
 TEST_F(Backups, BackupsWithinOneSecondGetNamesOfTheirOwn) {
   const auto stamp_of = [](const std::string& path) { return fs::path(path).filename().string().substr(6, 15); };
-  std::vector<std::string> made;
-  for (int attempt = 0; attempt < 5 && (made.empty() || stamp_of(made.front()) != stamp_of(made.back())); ++attempt) {
-    // Start right after a second begins, so that the backups fall in it on any but a stalled machine.
-    fs::remove_all(backups());
-    made.clear();
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::this_thread::sleep_for(std::chrono::seconds(1) - (now % std::chrono::seconds(1)) + std::chrono::milliseconds(5));
-    for (const char* content : {"first\n", "second\n", "third\n"}) {
-      write_bytes(system_hosts(), content);
-      made.push_back(ok("create_backup"));
-    }
+  // Backups of this second and the next minute are there already, so that every new one falls in
+  // a second that is taken, however slowly the machine makes them.
+  fs::create_directories(backups());
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch()).count();
+  for (std::int64_t ahead = 0; ahead < 60; ++ahead) {
+    write_bytes(backups() / ("hosts_" + platform::format_local_time(now + ahead, "%Y%m%d_%H%M%S") + ".bak"), "taken\n");
   }
-  ASSERT_EQ(stamp_of(made.front()), stamp_of(made.back())) << "never three backups in one second";
-  const std::string stem = "hosts_" + stamp_of(made.front());
-  EXPECT_EQ(fs::path(made[0]).filename(), stem + ".bak");
-  EXPECT_EQ(fs::path(made[1]).filename(), stem + "_2.bak");
-  EXPECT_EQ(fs::path(made[2]).filename(), stem + "_3.bak");
+  std::vector<std::string> made;
+  for (const char* content : {"first\n", "second\n", "third\n"}) {
+    write_bytes(system_hosts(), content);
+    made.push_back(ok("create_backup"));
+  }
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const std::string stamp = stamp_of(made[i]);
+    const auto same_second = std::count_if(made.begin(), made.begin() + i, [&](const auto& m) { return stamp_of(m) == stamp; });
+    EXPECT_EQ(fs::path(made[i]).filename(), "hosts_" + stamp + "_" + std::to_string(2 + same_second) + ".bak");
+    EXPECT_EQ(read_bytes(backups() / ("hosts_" + stamp + ".bak")), "taken\n");
+  }
   EXPECT_EQ(read_bytes(made[0]), "first\n");
   EXPECT_EQ(read_bytes(made[1]), "second\n");
   EXPECT_EQ(read_bytes(made[2]), "third\n");
 
-  // Newest first within the second as well.
-  EXPECT_EQ(listed_names(ok("list_backups")), (std::vector<std::string>{stem + "_3.bak", stem + "_2.bak", stem + ".bak"}));
+  // Newest first, within one second as well.
+  const auto listed = listed_names(ok("list_backups"));
+  ASSERT_EQ(listed.size(), 63u);
+  EXPECT_EQ(std::vector(listed.begin(), listed.begin() + 3),
+            (std::vector<std::string>{fs::path(made[2]).filename(), fs::path(made[1]).filename(), fs::path(made[0]).filename()}));
   EXPECT_EQ(ok("delete_backup", {{"backupPath", made[1]}}), nullptr);
-  EXPECT_EQ(listed_names(ok("list_backups")).size(), 2u);
+  EXPECT_EQ(listed_names(ok("list_backups")).size(), 62u);
 }
 
 TEST_F(Backups, AMissingSystemHostsFileFailsTheBackupButTheFolderIsMade) {
