@@ -2,6 +2,7 @@
 // Entry dialog takes keys at once and adds once on Enter, an edit lasts as long as its row is shown,
 // and what a drop leaves on screen is what the group's file holds, also when the drag scrolled.
 import assert from 'node:assert/strict';
+import { isDeepStrictEqual } from 'node:util';
 import { after, before, test } from 'node:test';
 import { nextAnswer, startSession } from '../support/devserver.mjs';
 import { englishConfig } from '../support/page-actions.mjs';
@@ -113,6 +114,15 @@ test('a drag that scrolls the list draws the rows under the pointer and stores t
       const under = document.elementFromPoint(x, y)?.closest('tr.host-entry-row');
       return under ? { hostname: under.cells[3].textContent, placeholder: under.matches('.host-entry-row--placeholder') } : null;
     }, [x, y]);
+  /** Waits for `wanted` under the pointer at `y`: while the list scrolls, the drawing may be a frame behind. */
+  const drawnSoonAt = async (y, wanted) => {
+    let seen = await drawnAt(y);
+    for (const until = Date.now() + 5000; !isDeepStrictEqual(seen, wanted) && Date.now() < until; ) {
+      await page.waitForTimeout(50);
+      seen = await drawnAt(y);
+    }
+    assert.deepEqual(seen, wanted);
+  };
   const moveTo = async (fromY, toY) => {
     for (let step = 1; step <= 10; step += 1) await page.mouse.move(x, fromY + ((toY - fromY) * step) / 10);
   };
@@ -122,8 +132,15 @@ test('a drag that scrolls the list draws the rows under the pointer and stores t
   // At the bottom edge the sorter scrolls the list while the pointer waits there.
   const edgeY = area.y + area.height - 5;
   await moveTo(handle.y + handle.height / 2, edgeY);
-  await page.waitForFunction(() => document.querySelector('.host-table-rows').scrollTop > 37 * 25, null, { timeout: 20000 });
-  assert.deepEqual(await drawnAt(edgeY), { hostname: longHostname(0), placeholder: true });
+  // The sorter starts scrolling on a move that it hears once the drag has begun: the pointer
+  // stirs at the edge until the list has scrolled.
+  const scrolled = () => page.evaluate(() => document.querySelector('.host-table-rows').scrollTop > 37 * 25);
+  for (let stir = 0; !(await scrolled()); stir += 1) {
+    assert.ok(stir < 200, 'the list never scrolled');
+    await page.mouse.move(x, edgeY - (stir % 2));
+    await page.waitForTimeout(100);
+  }
+  await drawnSoonAt(edgeY, { hostname: longHostname(0), placeholder: true });
   const dropY = area.y + area.height / 2;
   await moveTo(edgeY, dropY);
   await page.waitForTimeout(200); // the sorter needs the pointer to rest before the drop
