@@ -144,7 +144,8 @@ test('a drag that scrolls the list draws the rows under the pointer and stores t
   const dropY = area.y + area.height / 2;
   await moveTo(edgeY, dropY);
   await page.waitForTimeout(200); // the sorter needs the pointer to rest before the drop
-  assert.deepEqual(await drawnAt(dropY), { hostname: longHostname(0), placeholder: true });
+  // The rows it passed slide into place, and the list may still be scrolling a step.
+  await drawnSoonAt(dropY, { hostname: longHostname(0), placeholder: true });
   const reorder = answered(page, 'reorder_entries', () => page.mouse.up());
   await reorder;
 
