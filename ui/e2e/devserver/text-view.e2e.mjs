@@ -1,7 +1,8 @@
 // The text view against the real development server: what it saves lands in the group's file
 // 500 ms after the last change, goes to the group that was being edited, and gives way to
-// Reload; no undo and no key pressed while a text loads changes a group; its colours follow the
-// theme of the moment it was opened.
+// Reload; no undo and no key pressed while a text loads changes a group; a save or an activation
+// right after a keystroke writes what was typed; its colours follow the theme of the moment it
+// was opened.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -216,6 +217,29 @@ test('a switch turned in the table and a line typed in the text view keep every 
   await page.keyboard.type('\n10.2.2.2 typed.test');
   assert.equal((await saved).status(), 200);
   assert.equal(await groupFile('Dev'), `${stored}\n10.2.2.2 typed.test`);
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('an activation or Ctrl+S right after typing writes the typed lines into the hosts file', async () => {
+  const { page, problems, close } = await editAtEnd('Beta', 'beta.test');
+  const hostsFile = () => readFile(session.systemHosts, 'utf8');
+
+  await page.keyboard.type('\n10.0.0.12 typed-then-activated.test');
+  const activated = nextAnswer(page, 'activate_group');
+  await page.locator('.group-item', { hasText: 'Beta' }).locator('.el-radio').click();
+  assert.equal((await activated).status(), 200);
+  assert.match(await hostsFile(), /^10\.0\.0\.12 typed-then-activated\.test$/m);
+
+  await page.locator('.cm-content').click();
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('\n10.0.0.13 typed-then-saved.test');
+  const written = nextAnswer(page, 'write_hosts_file');
+  await page.keyboard.press('Control+s');
+  assert.equal((await written).status(), 200);
+  assert.match(await hostsFile(), /^10\.0\.0\.13 typed-then-saved\.test$/m);
+  assert.equal(await groupFile('Beta'), '10.0.0.2 beta.test # second\n10.0.0.12 typed-then-activated.test\n10.0.0.13 typed-then-saved.test');
+  await page.getByText('已保存', { exact: true }).waitFor();
   assert.deepEqual(problems, []);
   await close();
 });

@@ -38,13 +38,20 @@ export function useTextViewSession(store: TextViewStore) {
   // A save sent while a reload is on its way went out with the text the reload then replaces; the
   // group it went to, so that the reloaded text is stored in its place.
   let savedDuringReload: string | null = null;
+  // The saves sent and not yet answered: a write of the hosts file waits for them.
+  const unanswered = new Set<Promise<void>>();
 
   function save(): void {
     if (editor === null || heldGroupId === null || store.selectedGroupId() === null) return;
     if (busy.value) savedDuringReload = heldGroupId;
-    store.updateGroupFromText(heldGroupId, editor.text()).catch(() => {
-      // A failed save is not retried; its text stays in the editor until the next reload.
-    });
+    const sent = store.updateGroupFromText(heldGroupId, editor.text()).then(
+      () => undefined,
+      () => {
+        // A failed save is not retried; its text stays in the editor until the next reload.
+      },
+    );
+    unanswered.add(sent);
+    void sent.then(() => unanswered.delete(sent));
   }
 
   function cancelPendingSave(): boolean {
@@ -57,6 +64,12 @@ export function useTextViewSession(store: TextViewStore) {
   /** Sends a pending save now, with the text of this moment, instead of waiting for its timer. */
   function flushPendingSave(): void {
     if (cancelPendingSave()) save();
+  }
+
+  /** Sends a pending save now; resolves once every save sent so far has its answer. */
+  async function savePending(): Promise<void> {
+    flushPendingSave();
+    await Promise.all(unanswered);
   }
 
   function documentChanged(): void {
@@ -138,7 +151,7 @@ export function useTextViewSession(store: TextViewStore) {
     destroyEditor();
   }
 
-  return { busy: readonly(busy), open, reload, documentChanged, selectionChanged, rebuild, close };
+  return { busy: readonly(busy), open, reload, documentChanged, selectionChanged, rebuild, close, savePending };
 }
 
 export type TextViewSession = ReturnType<typeof useTextViewSession>;

@@ -24,6 +24,18 @@ export const useHostsStore = defineStore('hosts', () => {
   // Counts the times a load or a restore replaced the whole list: a group may then hold other
   // entries under the same id, which views showing a copy of its text must take in.
   const listReplacements = ref(0);
+  // Edits a view holds back for a moment (the text view's typing), stored before the hosts file
+  // is written, so that a save or an activation right after a keystroke writes what was typed.
+  const pendingEdits = new Set<() => Promise<void>>();
+
+  function holdPendingEdits(savePending: () => Promise<void>): () => void {
+    pendingEdits.add(savePending);
+    return () => pendingEdits.delete(savePending);
+  }
+
+  async function storePendingEdits(): Promise<void> {
+    await Promise.all([...pendingEdits].map((savePending) => savePending()));
+  }
 
   const selectedGroup = computed(() => groups.value.find((group) => group.id === selectedGroupId.value) ?? null);
   const totalEntries = computed(() => countEntries(groups.value));
@@ -72,6 +84,7 @@ export const useHostsStore = defineStore('hosts', () => {
   async function saveHosts(): Promise<void> {
     await withLoading(async () => {
       try {
+        if (pendingEdits.size > 0) await storePendingEdits();
         await invoke<null>('write_hosts_file');
         hasUnsavedChanges.value = false;
       } catch (failure) {
@@ -101,6 +114,7 @@ export const useHostsStore = defineStore('hosts', () => {
   async function activateGroup(groupId: string): Promise<void> {
     if (groups.value.find((group) => group.enabled)?.id === groupId) return;
     await recorded(async () => {
+      if (pendingEdits.size > 0) await storePendingEdits();
       groups.value = await invoke<HostGroup[]>('activate_group', { groupId });
       selectedGroupId.value = keptOrFirstOn(groups.value, selectedGroupId.value);
       // The native side writes the hosts file itself.
@@ -227,6 +241,7 @@ export const useHostsStore = defineStore('hosts', () => {
     error,
     hasUnsavedChanges,
     listReplacements,
+    holdPendingEdits,
     selectedGroup,
     totalEntries,
     enabledEntries,

@@ -247,6 +247,37 @@ describe('useTextViewSession', () => {
     expect(view.saves[1]).toEqual(['A', 'a!\nadopted?']);
   });
 
+  it('sends a pending save at once when asked to store pending edits, and resolves only once every save is answered', async () => {
+    const view = setUp();
+    void view.session.open(view.createEditor);
+    await view.answer('a');
+    const firstAnswer = deferred<void>();
+    const secondAnswer = deferred<void>();
+    view.store.updateGroupFromText
+      .mockImplementationOnce(async (groupId, text) => {
+        view.saves.push([groupId, text]);
+        await firstAnswer.promise;
+      })
+      .mockImplementationOnce(async (groupId, text) => {
+        view.saves.push([groupId, text]);
+        await secondAnswer.promise;
+      });
+    view.type('b');
+    await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);
+    view.type('c');
+
+    let stored = false;
+    void view.session.savePending().then(() => (stored = true));
+    expect(view.saves).toEqual([['A', 'ab'], ['A', 'abc']]);
+    secondAnswer.resolve();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(stored).toBe(false);
+    firstAnswer.reject(new Error('Failed to write group file'));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(stored).toBe(true);
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
   it('saves a pending edit when closed, and leaves no timer behind', async () => {
     const view = setUp();
     void view.session.open(view.createEditor);

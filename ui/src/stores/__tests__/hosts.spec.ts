@@ -115,6 +115,39 @@ describe('saveHosts', () => {
   });
 });
 
+describe('held edits', () => {
+  it.each([
+    ['saveHosts', 'write_hosts_file', (s: ReturnType<typeof useHostsStore>) => s.saveHosts()],
+    ['activateGroup', 'activate_group', (s: ReturnType<typeof useHostsStore>) => s.activateGroup('B')],
+  ])('%s stores the edits a view holds back before the hosts file is written', async (_name, cmd, call) => {
+    const native = installFakeNative({
+      update_group_from_text: () => group('A', 'Alpha', true),
+      write_hosts_file: () => null,
+      activate_group: () => [group('A', 'Alpha'), group('B', 'Beta', true)],
+    });
+    const store = useHostsStore();
+    store.groups = [group('A', 'Alpha', true), group('B', 'Beta')];
+    let release!: () => void;
+    const typed = new Promise<void>((resolve) => (release = resolve));
+    const releaseHold = store.holdPendingEdits(async () => {
+      await store.updateGroupFromText('A', '10.0.0.1 typed.test');
+      await typed;
+    });
+
+    const writing = call(store);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(native.calls.map((sent) => sent.cmd)).toEqual(['update_group_from_text']);
+    release();
+    await writing;
+    expect(native.calls.map((sent) => sent.cmd)).toEqual(['update_group_from_text', cmd]);
+
+    releaseHold();
+    native.calls.length = 0;
+    await store.saveHosts();
+    expect(native.calls.map((sent) => sent.cmd)).toEqual(['write_hosts_file']);
+  });
+});
+
 // A and B with entries; B is selected, a change is unsaved and an earlier failure is on show.
 function seededStore() {
   const store = useHostsStore();
