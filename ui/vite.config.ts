@@ -1,15 +1,17 @@
 import vue from '@vitejs/plugin-vue';
 import { defineConfig } from 'vitest/config';
 
-// index.html loads one module script and one stylesheet; what only a dialog or the text view
-// needs is split into chunks that load when first used. The security policy blocks data: URIs,
-// so nothing may be inlined.
+// index.html loads one small module script, which sends the first command and then loads the
+// application with its stylesheet; what only a dialog or the text view needs is split into chunks
+// that load when first used. The security policy blocks data: URIs, so nothing may be inlined.
 export default defineConfig({
   plugins: [vue()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,
     assetsInlineLimit: 0,
+    // The web view knows module preloads; the stand-in would only run at every start.
+    modulePreload: { polyfill: false },
     // The start bundle carries Vue, the stores and the kit's pieces of the main screen.
     chunkSizeWarningLimit: 1024,
   },

@@ -1,5 +1,6 @@
 // Loads the built page in Chromium under the program's security policy and checks that it
-// boots: one script, one stylesheet, no policy violation, no error, the title bar on screen.
+// boots: the start script, then the application's script and stylesheet, no policy violation,
+// no error, the title bar on screen.
 // Needs `npm run build` first. Without a command bridge every command fails, as it may.
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
@@ -35,10 +36,11 @@ try {
 
   assert.equal(await page.title(), 'Pelko Hosts');
   assert.equal(await page.locator('html').getAttribute('lang'), 'zh-CN');
-  assert.equal(requested.length, 3, `requests: ${requested.join(', ')}`);
+  assert.equal(requested.length, 4, `requests: ${requested.join(', ')}`);
   assert.equal(requested[0], '/');
-  assert.equal(requested.filter((path) => /^\/assets\/index-[\w-]+\.js$/.test(path)).length, 1);
-  assert.equal(requested.filter((path) => /^\/assets\/index-[\w-]+\.css$/.test(path)).length, 1);
+  assert.match(requested[1], /^\/assets\/index-[\w-]+\.js$/);
+  assert.equal(requested.filter((path) => /^\/assets\/main-[\w-]+\.js$/.test(path)).length, 1);
+  assert.equal(requested.filter((path) => /^\/assets\/main-[\w-]+\.css$/.test(path)).length, 1);
   assert.deepEqual(problems, []);
   console.log('built page: ok');
 } finally {

@@ -5,7 +5,6 @@ import zhCn from 'element-plus/es/locale/lang/zh-cn';
 import { createPinia } from 'pinia';
 import { createApp } from 'vue';
 import App from './App.vue';
-import { useConfigStore } from './stores/config';
 import './styles/base.css';
 
 // Element Plus is not installed as a whole (the full kit is about 1 MB of script and 360 kB of
@@ -14,7 +13,6 @@ import './styles/base.css';
 // `import 'element-plus/es/components/button/style/css'`.
 const pinia = createPinia();
 const app = createApp(App).use(pinia);
-useConfigStore(pinia).requestConfig();
 // The kit's own texts stay Chinese whatever locale the page shows; message boxes opened outside
 // any view read the global setting.
 provideGlobalConfig({ locale: zhCn }, app, true);

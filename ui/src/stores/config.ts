@@ -4,6 +4,7 @@ import { invoke } from '../bridge';
 import { setLocale } from '../i18n';
 import { setDarkTheme, themeIsDark } from '../theme/color-scheme';
 import type { AppConfig } from '../types/models';
+import { takeConfigRequest } from './config-request';
 
 function defaultConfig(): AppConfig {
   return {
@@ -24,21 +25,9 @@ export const useConfigStore = defineStore('config', () => {
     setDarkTheme(themeIsDark(theme));
   }
 
-  // Sent by the start code before the page is mounted and first drawn, which hold up the page's
-  // first answer by a tenth of a second or more; taken up by the next `loadConfig`.
-  let requested: Promise<AppConfig> | null = null;
-
-  /** Asks for the configuration ahead of `loadConfig`, which then uses this answer. */
-  function requestConfig(): void {
-    requested = invoke<AppConfig>('get_config');
-    // Handled where `loadConfig` awaits it.
-    requested.catch(() => undefined);
-  }
-
   /** Never fails: without a configuration the page keeps its defaults and asks for the system path. */
   async function loadConfig(): Promise<void> {
-    const request = requested ?? invoke<AppConfig>('get_config');
-    requested = null;
+    const request = takeConfigRequest() ?? invoke<AppConfig>('get_config');
     try {
       const reply = await request;
       config.value = reply;
@@ -64,5 +53,5 @@ export const useConfigStore = defineStore('config', () => {
     setLocale(next.locale);
   }
 
-  return { config, requestConfig, loadConfig, saveConfig, applyTheme };
+  return { config, loadConfig, saveConfig, applyTheme };
 });

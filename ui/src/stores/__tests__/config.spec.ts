@@ -4,6 +4,7 @@ import { locale, setLocale } from '../../i18n';
 import { failWith, installFakeColorScheme, installFakeNative, isDarkTheme } from '../../test/fake-native';
 import type { AppConfig } from '../../types/models';
 import { useConfigStore } from '../config';
+import { requestConfig } from '../config-request';
 
 const stored: AppConfig = {
   hostsPath: '/srv/hosts',
@@ -63,12 +64,12 @@ describe('loadConfig', () => {
 });
 
 describe('requestConfig', () => {
-  it('sends the request that the next loadConfig takes up, and that one only', async () => {
+  it("sends the request that the store's next loadConfig takes up, and that one only", async () => {
     installFakeColorScheme(false);
     const native = installFakeNative({ get_config: () => stored });
     const store = useConfigStore();
 
-    store.requestConfig();
+    requestConfig();
     expect(native.calls.map((call) => call.cmd)).toEqual(['get_config']);
     expect(store.config.theme).toBe('system');
     await store.loadConfig();
@@ -83,7 +84,7 @@ describe('requestConfig', () => {
     const native = installFakeNative({ get_config: failWith('broken'), get_system_hosts_path: () => '/etc/hosts' });
     const store = useConfigStore();
 
-    store.requestConfig();
+    requestConfig();
     await new Promise((resolve) => setTimeout(resolve, 0));
     await store.loadConfig();
 
