@@ -1,22 +1,23 @@
 #include "features/update/service/https_exchange.hpp"
 
-#include <curl/curl.h>
-
 #include <charconv>
 #include <memory>
 #include <span>
 
 #include "features/update/service/builtin_roots.hpp"
+#include "features/update/service/curl_library.hpp"
 #include "platform/files.hpp"
 
 namespace pelko::features::update {
 namespace {
 
 struct EasyCleanup {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  const CurlLibrary* curl;
+  void operator()(CURL* handle) const { curl->easy_cleanup(handle); }
 };
 struct ListCleanup {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  const CurlLibrary* curl;
+  void operator()(curl_slist* list) const { curl->slist_free_all(list); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 using HeaderList = std::unique_ptr<curl_slist, ListCleanup>;
@@ -75,8 +76,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return length;
 }
 
-std::string describe(CURLcode code, const char* error_buffer) {
-  std::string text = curl_easy_strerror(code);
+std::string describe(const CurlLibrary& curl, CURLcode code, const char* error_buffer) {
+  std::string text = curl.easy_strerror(code);
   const std::string_view detail = trim_line_end(error_buffer);
   if (!detail.empty()) text += " (" + std::string(detail) + ")";
   return text;
@@ -108,12 +109,15 @@ model::HostsResult<std::string> post_update_check(const ServiceSettings& setting
   auto roots = trusted_roots(settings);
   if (!roots) return std::unexpected(std::move(roots.error()));
 
-  EasyHandle handle(curl_easy_init());
+  const auto library = curl_library();
+  if (!library) return std::unexpected(build_error("the HTTP client library could not be loaded: " + library.error()));
+  const CurlLibrary& client = **library;
+  EasyHandle handle(client.easy_init(), EasyCleanup{&client});
   if (!handle) return std::unexpected(build_error("the HTTP client could not be created"));
 
-  HeaderList headers;
+  HeaderList headers(nullptr, ListCleanup{&client});
   for (const std::string& header : {std::string("Content-Type: application/json"), "X-Api-Key: " + settings.api_key}) {
-    curl_slist* extended = curl_slist_append(headers.get(), header.c_str());
+    curl_slist* extended = client.slist_append(headers.get(), header.c_str());
     if (extended == nullptr) return std::unexpected(build_error("out of memory"));
     headers.release();
     headers.reset(extended);
@@ -128,7 +132,7 @@ model::HostsResult<std::string> post_update_check(const ServiceSettings& setting
   CURL* curl = handle.get();
   CURLcode setup = CURLE_OK;
   const auto set = [&](CURLoption option, auto value) {
-    if (setup == CURLE_OK) setup = curl_easy_setopt(curl, option, value);
+    if (setup == CURLE_OK) setup = client.easy_setopt(curl, option, value);
   };
   set(CURLOPT_ERRORBUFFER, error_buffer);
   set(CURLOPT_NOSIGNAL, 1L);
@@ -149,16 +153,16 @@ model::HostsResult<std::string> post_update_check(const ServiceSettings& setting
   set(CURLOPT_WRITEDATA, &progress);
   // A reply that announces more than the limit is refused before its body is read.
   set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(update_reply_body_limit));
-  if (setup != CURLE_OK) return std::unexpected(build_error(describe(setup, error_buffer)));
+  if (setup != CURLE_OK) return std::unexpected(build_error(describe(client, setup, error_buffer)));
 
-  const CURLcode outcome = curl_easy_perform(curl);
+  const CURLcode outcome = client.easy_perform(curl);
   if (progress.refused_status) return std::unexpected(model::HostsError::network("Check update: " + describe_status(progress)));
   if (progress.too_large || outcome == CURLE_FILESIZE_EXCEEDED) {
     return std::unexpected(model::HostsError::network("Parse update response: the reply is larger than 1 MiB"));
   }
   if (outcome != CURLE_OK) {
     const std::string stage = progress.headers_complete ? "Parse update response: " : "Check update: ";
-    return std::unexpected(model::HostsError::network(stage + describe(outcome, error_buffer)));
+    return std::unexpected(model::HostsError::network(stage + describe(client, outcome, error_buffer)));
   }
   return std::move(progress.body);
 }
