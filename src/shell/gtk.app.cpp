@@ -10,6 +10,7 @@
 #include "shell/detail/app_core.hpp"
 #include "shell/detail/builtin_facilities.hpp"
 #include "shell/detail/cpu_rendering.hpp"
+#include "shell/detail/jit_thresholds.hpp"
 #include "shell/detail/tray_icon.hpp"
 #include "shell/detail/window_factory.hpp"
 #include "shell/permissions.hpp"
@@ -219,6 +220,7 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
 std::expected<App, std::string> Builder::build(Context context) {
   if (!error_.empty()) return std::unexpected(error_);
   detail::prefer_cpu_rendering();
+  detail::raise_jit_thresholds();
   App app(new detail::AppCore(std::move(context)), true);
   auto& core = app.core();
   core.states = std::move(states_);
