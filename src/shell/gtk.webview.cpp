@@ -23,8 +23,8 @@ namespace {
 void serve_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& core = *static_cast<AppCore*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  const auto answer = serve_asset(core.context.assets, core.context.content_security_policy, path != nullptr ? path : "/");
-  auto* body = new std::string(answer.body);
+  auto answer = serve_asset(core.context.assets, core.context.content_security_policy, path != nullptr ? path : "/");
+  auto* body = new std::string(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(), [](gpointer raw) { delete static_cast<std::string*>(raw); }, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
