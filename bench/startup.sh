@@ -56,6 +56,7 @@ cleanup() {
   [ -n "$program_pid" ] && kill -- -"$program_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   umount /etc/hosts 2>/dev/null || true
+  umount /tmp/.X11-unix 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -63,8 +64,11 @@ trap cleanup EXIT
 cp /etc/hosts "$work/machine-hosts"
 : > "$work/hosts"
 mount --bind "$work/hosts" /etc/hosts
+# A socket folder of this namespace's own and no lock file in /tmp: two runs side by side would
+# otherwise take the same display and remove each other's socket.
+mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
 exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null &
+Xvfb -displayfd 3 -nolock -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
