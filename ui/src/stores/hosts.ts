@@ -19,6 +19,8 @@ export const useHostsStore = defineStore('hosts', () => {
   const groups = shallowRef<readonly HostGroup[]>([]);
   const selectedGroupId = ref<string | null>(null);
   const loading = ref(false);
+  // Until a first load has ended the page does not know whether there are groups to show.
+  const loadEnded = ref(false);
   const error = ref<string | null>(null);
   const hasUnsavedChanges = ref(false);
   // Counts the times a load or a restore replaced the whole list: a group may then hold other
@@ -78,6 +80,7 @@ export const useHostsStore = defineStore('hosts', () => {
         listReplacements.value++;
       }),
     );
+    loadEnded.value = true;
   }
 
   /** Keeps a failure in `error` and passes it on to the caller as well. */
@@ -238,6 +241,7 @@ export const useHostsStore = defineStore('hosts', () => {
     groups,
     selectedGroupId,
     loading,
+    loadEnded,
     error,
     hasUnsavedChanges,
     listReplacements,
