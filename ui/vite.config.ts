@@ -5,7 +5,9 @@ import { defineConfig } from 'vitest/config';
 // application with its stylesheet; what only a dialog or the text view needs is split into chunks
 // that load when first used. The security policy blocks data: URIs, so nothing may be inlined.
 export default defineConfig({
-  plugins: [vue()],
+  // Neither the page nor the kit's parts that it uses write components with options, so Vue's
+  // code for them is left out of the start bundle.
+  plugins: [vue({ features: { optionsAPI: false } })],
   build: {
     outDir: 'dist',
     emptyOutDir: true,
