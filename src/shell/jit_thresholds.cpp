@@ -2,17 +2,20 @@
 
 #include <glib.h>
 
-#include <initializer_list>
+#include <utility>
 
 namespace pelko::shell::detail {
 
 void raise_jit_thresholds() {
   constexpr gboolean keep_users_value = FALSE;
-  constexpr const char* executions = "10000";
-  for (const char* name : {"JSC_thresholdForOptimizeAfterWarmUp", "JSC_thresholdForOptimizeAfterLongWarmUp",
-                           "JSC_thresholdForOptimizeSoon"}) {
-    g_setenv(name, executions, keep_users_value);
-  }
+  constexpr std::pair<const char*, const char*> thresholds[] = {
+      {"JSC_thresholdForJITAfterWarmUp", "50000"},
+      {"JSC_thresholdForJITSoon", "10000"},
+      {"JSC_thresholdForOptimizeAfterWarmUp", "10000"},
+      {"JSC_thresholdForOptimizeAfterLongWarmUp", "10000"},
+      {"JSC_thresholdForOptimizeSoon", "10000"},
+  };
+  for (const auto& [name, executions] : thresholds) g_setenv(name, executions, keep_users_value);
 }
 
 }  // namespace pelko::shell::detail
