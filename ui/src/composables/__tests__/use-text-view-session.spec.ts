@@ -253,15 +253,13 @@ describe('useTextViewSession', () => {
     await view.answer('a');
     const firstAnswer = deferred<void>();
     const secondAnswer = deferred<void>();
+    const answeredBy = (answer: Deferred<void>) => async (groupId: string, text: string) => {
+      view.saves.push([groupId, text]);
+      await answer.promise;
+    };
     view.store.updateGroupFromText
-      .mockImplementationOnce(async (groupId, text) => {
-        view.saves.push([groupId, text]);
-        await firstAnswer.promise;
-      })
-      .mockImplementationOnce(async (groupId, text) => {
-        view.saves.push([groupId, text]);
-        await secondAnswer.promise;
-      });
+      .mockImplementationOnce(answeredBy(firstAnswer))
+      .mockImplementationOnce(answeredBy(secondAnswer));
     view.type('b');
     await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);
     view.type('c');
