@@ -1,5 +1,23 @@
 import vue from '@vitejs/plugin-vue';
+import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
+
+// JavaScriptCore keeps a script's source at one byte a character only while every character is
+// Latin-1; one Chinese text (the kit's own texts are in the start bundle) makes the whole file two
+// bytes a character. Written as \u escapes, which mean the same in strings, templates, regular
+// expressions, identifiers and comments, those characters leave every chunk ASCII.
+function asciiOnlyScripts(): Plugin {
+  const escape = (unit: string) => `\\u${unit.charCodeAt(0).toString(16).padStart(4, '0')}`;
+  return {
+    name: 'pelko-ascii-only-scripts',
+    apply: 'build',
+    generateBundle(_options, bundle) {
+      for (const output of Object.values(bundle)) {
+        if (output.type === 'chunk') output.code = output.code.replace(/[^\x00-\x7f]/g, escape);
+      }
+    },
+  };
+}
 
 // index.html loads one small module script, which sends the first command and then loads the
 // application with its stylesheet; what only a dialog or the text view needs is split into chunks
@@ -7,7 +25,7 @@ import { defineConfig } from 'vitest/config';
 export default defineConfig({
   // Neither the page nor the kit's parts that it uses write components with options, so Vue's
   // code for them is left out of the start bundle.
-  plugins: [vue({ features: { optionsAPI: false } })],
+  plugins: [vue({ features: { optionsAPI: false } }), asciiOnlyScripts()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,

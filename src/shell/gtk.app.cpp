@@ -221,6 +221,7 @@ std::expected<App, std::string> Builder::build(Context context) {
   if (!error_.empty()) return std::unexpected(error_);
   detail::prefer_cpu_rendering();
   detail::raise_jit_thresholds();
+  detail::interpret_own_scripts();
   App app(new detail::AppCore(std::move(context)), true);
   auto& core = app.core();
   core.states = std::move(states_);

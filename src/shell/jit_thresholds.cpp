@@ -1,6 +1,7 @@
 #include "shell/detail/jit_thresholds.hpp"
 
 #include <glib.h>
+#include <jsc/jsc.h>
 
 #include <utility>
 
@@ -17,5 +18,7 @@ void raise_jit_thresholds() {
   };
   for (const auto& [name, executions] : thresholds) g_setenv(name, executions, keep_users_value);
 }
+
+void interpret_own_scripts() { jsc_options_set_boolean(JSC_OPTIONS_USE_JIT, FALSE); }
 
 }  // namespace pelko::shell::detail

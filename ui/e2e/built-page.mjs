@@ -3,11 +3,13 @@
 // no error, the title bar on screen.
 // Needs `npm run build` first. Without a command bridge every command fails, as it may.
 import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { launchChromium } from './support/browser.mjs';
 import { serveDist } from './support/dist-server.mjs';
 
-const server = await serveDist(fileURLToPath(new URL('../dist', import.meta.url)));
+const dist = fileURLToPath(new URL('../dist', import.meta.url));
+const server = await serveDist(dist);
 const browser = await launchChromium();
 try {
   const page = await browser.newPage();
@@ -42,6 +44,11 @@ try {
   assert.equal(requested.filter((path) => /^\/assets\/main-[\w-]+\.js$/.test(path)).length, 1);
   assert.equal(requested.filter((path) => /^\/assets\/main-[\w-]+\.css$/.test(path)).length, 1);
   assert.deepEqual(problems, []);
+  // The engine stores a script with any other character at two bytes a character.
+  for (const name of readdirSync(`${dist}/assets`).filter((file) => file.endsWith('.js'))) {
+    const text = readFileSync(`${dist}/assets/${name}`, 'latin1');
+    assert.match(text, /^[\x00-\x7f]*$/, `${name} holds characters beyond ASCII`);
+  }
   console.log('built page: ok');
 } finally {
   await browser.close();

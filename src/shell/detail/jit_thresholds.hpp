@@ -1,5 +1,6 @@
 #pragma once
-// How soon the page's JavaScript engine hands a function to its compilers.
+// How soon the page's JavaScript engine hands a function to its compilers, and that the window's
+// own engine never does.
 
 namespace pelko::shell::detail {
 
@@ -11,5 +12,10 @@ namespace pelko::shell::detail {
 // is compiled as before.
 // Values the user has set win. Call it while the process still has a single thread.
 void raise_jit_thresholds();
+
+// Turns JavaScriptCore's compilers off in this process alone (its processes keep theirs): the
+// window's engine only turns replies into values, for which they do nothing, and their code and
+// executable memory cost about 1 MB. Call it before the first JavaScriptCore value is made.
+void interpret_own_scripts();
 
 }  // namespace pelko::shell::detail
