@@ -9,6 +9,7 @@
 
 #include "shell/detail/app_core.hpp"
 #include "shell/detail/tray_icon.hpp"
+#include "shell/detail/tray_indicator.hpp"
 
 namespace pelko::shell::detail {
 
@@ -90,15 +91,23 @@ std::string indicator_path(const std::string& id) {
   return "/org/ayatana/NotificationItem/" + clean;
 }
 
-// The indicator takes its image from a file named in an icon folder.
-std::expected<void, std::string> write_icon(TrayIcon::Parts& parts) {
-  const auto& image = parts.spec.image;
+// The tray image as a pixbuf with pixels of its own, or why it cannot be one.
+std::expected<GdkPixbuf*, std::string> image_pixbuf(const TrayImage& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
     return std::unexpected("the tray image of " + std::to_string(image.width) + "x" +
                            std::to_string(image.height) + " pixels does not match its " +
                            std::to_string(image.rgba.size()) + " bytes");
   }
+  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, image.width * 4);
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+// A tray host takes the indicator's image from a file named in an icon folder.
+std::expected<void, std::string> write_icon(TrayIcon::Parts& parts, GdkPixbuf* pixbuf) {
   GError* error = nullptr;
   const std::unique_ptr<gchar, decltype(&g_free)> dir(g_dir_make_tmp("pelko-tray-XXXXXX", &error), &g_free);
   if (!dir) {
@@ -108,11 +117,7 @@ std::expected<void, std::string> write_icon(TrayIcon::Parts& parts) {
   }
   parts.icon_dir = dir.get();
   parts.icon_file = parts.icon_dir + "/" + parts.id + ".png";
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, image.width,
-                                               image.height, image.width * 4, nullptr, nullptr);
-  const bool saved = gdk_pixbuf_save(pixbuf, parts.icon_file.c_str(), "png", &error, nullptr);
-  g_object_unref(pixbuf);
-  if (!saved) {
+  if (!gdk_pixbuf_save(pixbuf, parts.icon_file.c_str(), "png", &error, nullptr)) {
     std::string message = error->message;
     g_error_free(error);
     return std::unexpected("cannot write the tray icon: " + message);
@@ -149,7 +154,10 @@ std::expected<std::unique_ptr<TrayIcon>, std::string> TrayIcon::create(AppCore& 
              "-tray-" + std::to_string(number);
   auto tray = std::unique_ptr<TrayIcon>(new TrayIcon(std::move(parts)));
   Parts& p = *tray->parts_;
-  if (auto written = write_icon(p); !written) return std::unexpected(written.error());
+  auto made_image = image_pixbuf(p.spec.image);
+  if (!made_image) return std::unexpected(made_image.error());
+  const std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> image(*made_image, &g_object_unref);
+  if (auto written = write_icon(p, image.get()); !written) return std::unexpected(written.error());
 
   p.menu = gtk_menu_new();
   g_object_ref_sink(p.menu);
@@ -161,12 +169,7 @@ std::expected<std::unique_ptr<TrayIcon>, std::string> TrayIcon::create(AppCore& 
   }
   gtk_widget_show_all(p.menu);
 
-  // With no tray host the indicator falls back to a status icon and looks for its icon folder in
-  // the icon theme's search path; that search reads past the end of the list when the folder is
-  // not in it (seen with libayatana-appindicator3 0.5.92), so the folder is put there first.
-  gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), p.icon_dir.c_str());
-  p.indicator = app_indicator_new_with_path(p.id.c_str(), p.id.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                            p.icon_dir.c_str());
+  p.indicator = new_tray_indicator(p.id.c_str(), p.icon_dir.c_str(), image.get());
   if (p.indicator == nullptr) return std::unexpected(std::string("cannot create the tray indicator"));
   app_indicator_set_title(p.indicator, p.spec.tooltip.c_str());
   app_indicator_set_menu(p.indicator, GTK_MENU(p.menu));
