@@ -28,6 +28,7 @@ SECOND_SCREEN = (1024, 768)
 FAKE_HOSTS = "127.0.0.1 localhost\n10.9.8.7 desktop-test.invalid\n"
 OUTER_NAMESPACE = "PELKO_DESKTOP_TEST_OUTER_MNT_NS"
 TRAY_MENU = ["显示窗口 / Show", "刷新 DNS / Flush DNS", "退出 / Exit"]
+TRAY_TITLE = "Pelko Hosts"
 REPLY_CHANNEL = "libpelko-hosts-reply-channel.so"
 SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
@@ -757,8 +758,9 @@ def scenario_second_screen(desktop, args):
 
 
 def scenario_without_tray_host(desktop, args):
-    """With no session bus, and with a bus but no tray host, the window and page work; a tray host
-    that turns up later gets the icon and its menu."""
+    """With no session bus, and with a bus but no tray host, the window and page work; without a
+    host the icon's stand-in is a status icon, which goes when a tray host turns up and gets the
+    icon and its menu."""
     executable, watcher = args[0], args[1]
     desktop.install(executable)
     no_bus = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(desktop.work, "no-bus")}
@@ -772,11 +774,13 @@ def scenario_without_tray_host(desktop, args):
     program = desktop.launch()
     main_window()
     wait_started(desktop)
+    wait_for("the status icon", lambda: windows_titled(TRAY_TITLE))
     desktop.spawn([watcher], log="watcher.log")
     watcher_log = os.path.join(desktop.work, "watcher.log")
     wait_for("the stand-in tray host", lambda: "READY" in open(watcher_log).read())
     labels = [label for _, label in read_tray(watcher_log)[3]]
     check(labels == TRAY_MENU, f"menu: {labels}")
+    wait_for("the status icon to go", lambda: not windows_titled(TRAY_TITLE))
     check(program.poll() is None, "the program ended")
     print("without a tray host: window and page work; a later tray host gets the icon")
 
