@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 // The stand-in is a GtkStatusIcon, as the indicator library's own is.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
@@ -31,15 +33,34 @@ void follow_status(AppIndicator* indicator, const char*, gpointer icon) {
                               app_indicator_get_status(indicator) != APP_INDICATOR_STATUS_PASSIVE);
 }
 
+GdkPixbuf* image_of(gpointer indicator) {
+  return static_cast<GdkPixbuf*>(g_object_get_data(G_OBJECT(indicator), image_key));
+}
+
+// The tray gives the icon its size; the image fills it, as an icon found by name in a folder does.
+gboolean fit_image(GtkStatusIcon* icon, gint size, gpointer indicator) {
+  if (size <= 0) return FALSE;
+  GdkPixbuf* image = image_of(indicator);
+  const int width = gdk_pixbuf_get_width(image);
+  const int height = gdk_pixbuf_get_height(image);
+  const int longest = std::max(width, height);
+  GdkPixbuf* fitted = longest == size ? GDK_PIXBUF(g_object_ref(image))
+                                      : gdk_pixbuf_scale_simple(image, width * size / longest,
+                                                                height * size / longest, GDK_INTERP_BILINEAR);
+  gtk_status_icon_set_from_pixbuf(icon, fitted);
+  g_object_unref(fitted);
+  return TRUE;
+}
+
 GtkStatusIcon* make_status_icon(AppIndicator* indicator) {
-  auto* image = static_cast<GdkPixbuf*>(g_object_get_data(G_OBJECT(indicator), image_key));
-  GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(image);
+  GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(image_of(indicator));
   gtk_status_icon_set_name(icon, app_indicator_get_id(indicator));
   if (const char* title = app_indicator_get_title(indicator)) gtk_status_icon_set_title(icon, title);
   follow_status(indicator, nullptr, icon);
   g_signal_connect_object(indicator, "new-status", G_CALLBACK(follow_status), icon, G_CONNECT_DEFAULT);
   g_signal_connect(icon, "activate", G_CALLBACK(open_menu), indicator);
   g_signal_connect(icon, "popup-menu", G_CALLBACK(open_menu_on_request), indicator);
+  g_signal_connect(icon, "size-changed", G_CALLBACK(fit_image), indicator);
   return icon;
 }
 

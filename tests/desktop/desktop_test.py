@@ -317,6 +317,18 @@ def scenario_close_and_return(desktop, args):
     print("close and return: hidden on close, Alt+H, later launches with and without a display")
 
 
+def visible_windows_of(program):
+    """The program's windows that are on screen, menus included."""
+    return run("xdotool", "search", "--onlyvisible", "--class", f"^{program}$", check_rc=False).split()
+
+
+def drawn_extent(window):
+    """The size and place ("WxH+X+Y") of what `window` shows over its background, once it shows
+    more than a background."""
+    colours, extent = run("/usr/bin/import", "-window", window, "-format", "%k %@", "info:").split()
+    return extent if int(colours) > 2 else None
+
+
 def read_tray(watcher_log):
     line = wait_for("the tray icon to register", lambda: next(
         (l for l in open(watcher_log).read().splitlines() if l.startswith("REGISTER")), None))
@@ -759,9 +771,10 @@ def scenario_second_screen(desktop, args):
 
 def scenario_without_tray_host(desktop, args):
     """With no session bus, and with a bus but no tray host, the window and page work; without a
-    host the icon's stand-in is a status icon, which goes when a tray host turns up and gets the
+    host the icon's stand-in is a status icon, which an XEmbed notification area shows at its own
+    size, whose click opens the tray menu, and which goes when a tray host turns up and gets the
     icon and its menu."""
-    executable, watcher = args[0], args[1]
+    executable, watcher, xembed_tray = args[0], args[1], args[2]
     desktop.install(executable)
     no_bus = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(desktop.work, "no-bus")}
     program = desktop.launch(env=no_bus)
@@ -775,6 +788,21 @@ def scenario_without_tray_host(desktop, args):
     main_window()
     wait_started(desktop)
     wait_for("the status icon", lambda: windows_titled(TRAY_TITLE))
+    desktop.spawn([xembed_tray], log="xembed-tray.log")
+    docked = wait_for("the status icon in the notification area", lambda: re.search(
+        r"^DOCKED (\d+)$", open(os.path.join(desktop.work, "xembed-tray.log")).read(), re.M))
+    # The 16-pixel icon fills the area's 24-pixel place: what is drawn spans more than 16 pixels.
+    extent = wait_for("the icon to be drawn", lambda: drawn_extent(docked.group(1)))
+    width, height = (int(side) for side in re.match(r"(\d+)x(\d+)", extent).groups())
+    check(min(width, height) > 16, f"the icon is drawn at {extent} in a 24-pixel place")
+    # A click on it opens the tray menu; its middle item flushes the DNS cache.
+    shown_before = set(visible_windows_of("pelko-hosts"))
+    icon = window_info(docked.group(1))
+    run("xdotool", "mousemove", str(icon["x"] + 12), str(icon["y"] + 12), "click", "1")
+    menu = window_info(wait_for("the tray menu", lambda: next(iter(set(visible_windows_of("pelko-hosts")) - shown_before), None)))
+    run("xdotool", "mousemove", str(menu["x"] + menu["width"] // 2), str(menu["y"] + menu["height"] // 2), "click", "1")
+    wait_for("resolvectl flush-caches", lambda: os.path.exists(desktop.resolvectl_log) and
+             open(desktop.resolvectl_log).read() == "flush-caches\n")
     desktop.spawn([watcher], log="watcher.log")
     watcher_log = os.path.join(desktop.work, "watcher.log")
     wait_for("the stand-in tray host", lambda: "READY" in open(watcher_log).read())
@@ -782,7 +810,8 @@ def scenario_without_tray_host(desktop, args):
     check(labels == TRAY_MENU, f"menu: {labels}")
     wait_for("the status icon to go", lambda: not windows_titled(TRAY_TITLE))
     check(program.poll() is None, "the program ended")
-    print("without a tray host: window and page work; a later tray host gets the icon")
+    print("without a tray host: window and page work; the status icon fills its place and opens the menu;"
+          " a later tray host gets the icon")
 
 
 SCENARIOS = {
