@@ -91,8 +91,10 @@ std::string indicator_path(const std::string& id) {
   return "/org/ayatana/NotificationItem/" + clean;
 }
 
+using PixbufPtr = std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)>;
+
 // The tray image as a pixbuf with pixels of its own, or why it cannot be one.
-std::expected<GdkPixbuf*, std::string> image_pixbuf(const TrayImage& image) {
+std::expected<PixbufPtr, std::string> image_pixbuf(const TrayImage& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
     return std::unexpected("the tray image of " + std::to_string(image.width) + "x" +
@@ -100,8 +102,9 @@ std::expected<GdkPixbuf*, std::string> image_pixbuf(const TrayImage& image) {
                            std::to_string(image.rgba.size()) + " bytes");
   }
   GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, image.width * 4);
+  PixbufPtr pixbuf(
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, image.width * 4),
+      &g_object_unref);
   g_bytes_unref(bytes);
   return pixbuf;
 }
@@ -154,10 +157,9 @@ std::expected<std::unique_ptr<TrayIcon>, std::string> TrayIcon::create(AppCore& 
              "-tray-" + std::to_string(number);
   auto tray = std::unique_ptr<TrayIcon>(new TrayIcon(std::move(parts)));
   Parts& p = *tray->parts_;
-  auto made_image = image_pixbuf(p.spec.image);
-  if (!made_image) return std::unexpected(made_image.error());
-  const std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> image(*made_image, &g_object_unref);
-  if (auto written = write_icon(p, image.get()); !written) return std::unexpected(written.error());
+  const auto image = image_pixbuf(p.spec.image);
+  if (!image) return std::unexpected(image.error());
+  if (auto written = write_icon(p, image->get()); !written) return std::unexpected(written.error());
 
   p.menu = gtk_menu_new();
   g_object_ref_sink(p.menu);
@@ -169,7 +171,7 @@ std::expected<std::unique_ptr<TrayIcon>, std::string> TrayIcon::create(AppCore& 
   }
   gtk_widget_show_all(p.menu);
 
-  p.indicator = new_tray_indicator(p.id.c_str(), p.icon_dir.c_str(), image.get());
+  p.indicator = new_tray_indicator(p.id.c_str(), p.icon_dir.c_str(), image->get());
   if (p.indicator == nullptr) return std::unexpected(std::string("cannot create the tray indicator"));
   app_indicator_set_title(p.indicator, p.spec.tooltip.c_str());
   app_indicator_set_menu(p.indicator, GTK_MENU(p.menu));
