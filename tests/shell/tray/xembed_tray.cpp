@@ -1,7 +1,6 @@
 // Stand-in for the notification area of a desktop without a tray host on the session bus (an
 // XEmbed system tray): owns the screen's tray selection, embeds each icon that asks to dock in a
-// socket of 24 x 24 pixels and prints "READY", then "DOCKED <socket window>" and "GONE" as icons
-// come and go.
+// socket of 24 x 24 pixels and prints "READY", then "DOCKED <socket window>" for each icon.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
@@ -28,11 +27,6 @@ void on_plug_added(GtkSocket* socket, gpointer) {
   say("DOCKED " + std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(socket)))));
 }
 
-gboolean on_plug_removed(GtkSocket*, gpointer) {
-  say("GONE");
-  return FALSE;
-}
-
 GdkFilterReturn on_message(GdkXEvent* raw, GdkEvent*, gpointer data) {
   const auto& tray = *static_cast<Tray*>(data);
   const auto* event = static_cast<XEvent*>(raw);
@@ -45,7 +39,6 @@ GdkFilterReturn on_message(GdkXEvent* raw, GdkEvent*, gpointer data) {
   gtk_widget_set_halign(socket, GTK_ALIGN_START);
   gtk_widget_set_valign(socket, GTK_ALIGN_START);
   g_signal_connect(socket, "plug-added", G_CALLBACK(on_plug_added), nullptr);
-  g_signal_connect(socket, "plug-removed", G_CALLBACK(on_plug_removed), nullptr);
   gtk_container_add(GTK_CONTAINER(tray.row), socket);
   gtk_widget_show(socket);
   gtk_socket_add_id(GTK_SOCKET(socket), static_cast<Window>(event->xclient.data.l[2]));
