@@ -3,12 +3,13 @@
 #include <string>
 
 #include "app_manifest/version.hpp"
+#include "pelko_product_version.h"
 
 namespace pelko::app_manifest {
 namespace {
 
 constexpr std::string_view product_name = "Pelko Hosts";
-constexpr std::string_view version_text = "1.2.0";
+constexpr std::string_view version_text = PELKO_VERSION_TEXT;
 constexpr auto version = parse_version(version_text);
 static_assert(version.has_value(), "the product version must read as MAJOR.MINOR.PATCH");
 

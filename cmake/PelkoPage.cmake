@@ -13,9 +13,11 @@ function(pelko_page_assets target_name)
   set(dist_dir "${CMAKE_CURRENT_BINARY_DIR}/${target_name}_dist")
   set(installed_stamp "${CMAKE_CURRENT_BINARY_DIR}/${target_name}_npm_ci.stamp")
   set(built_stamp "${CMAKE_CURRENT_BINARY_DIR}/${target_name}_page.stamp")
-  # Rewritten only when the value changes, so a new address rebuilds the page and nothing else does.
+  # Rewritten only when a value changes, so a new address or version rebuilds the page and nothing
+  # else does (the page's build reads the version from the project() line itself).
   set(page_settings "${CMAKE_CURRENT_BINARY_DIR}/${target_name}_settings.txt")
-  file(CONFIGURE OUTPUT "${page_settings}" CONTENT "VITE_REPOSITORY_URL=${PELKO_REPOSITORY_URL}\n")
+  file(CONFIGURE OUTPUT "${page_settings}"
+       CONTENT "VITE_REPOSITORY_URL=${PELKO_REPOSITORY_URL}\nPROJECT_VERSION=${PROJECT_VERSION}\n")
   file(GLOB_RECURSE page_sources CONFIGURE_DEPENDS "${ui_dir}/src/*")
   list(FILTER page_sources EXCLUDE REGEX "/__tests__/")
   add_custom_command(

@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import vue from '@vitejs/plugin-vue';
 import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
@@ -19,6 +20,14 @@ function asciiOnlyScripts(): Plugin {
   };
 }
 
+// The product version has one source: the project() line of the native build.
+function productVersion(): string {
+  const cmake = readFileSync(new URL('../CMakeLists.txt', import.meta.url), 'utf8');
+  const version = /^project\([^)]*\bVERSION\s+(\d+\.\d+\.\d+)[\s)]/m.exec(cmake)?.[1];
+  if (version === undefined) throw new Error('../CMakeLists.txt names no project VERSION');
+  return version;
+}
+
 // index.html loads one small module script, which sends the first command and then loads the
 // application with its stylesheet; what only a dialog or the text view needs is split into chunks
 // that load when first used. The security policy blocks data: URIs, so nothing may be inlined.
@@ -26,6 +35,7 @@ export default defineConfig({
   // Neither the page nor the kit's parts that it uses write components with options, so Vue's
   // code for them is left out of the start bundle.
   plugins: [vue({ features: { optionsAPI: false } }), asciiOnlyScripts()],
+  define: { __APP_VERSION__: JSON.stringify(productVersion()) },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

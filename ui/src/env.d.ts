@@ -3,6 +3,9 @@ interface ImportMetaEnv {
   readonly VITE_REPOSITORY_URL?: string;
 }
 
+/** The product version, from the native build's project version (vite.config.ts). */
+declare const __APP_VERSION__: string;
+
 interface ImportMeta {
   readonly env: ImportMetaEnv;
 }

@@ -5,6 +5,7 @@
 #include "features/update/service/reply_reader.hpp"
 #include "features/update/service/request_writer.hpp"
 #include "features/update/service/throttle.hpp"
+#include "pelko_product_version.h"
 #include "platform/unicode_space.hpp"
 #include "storage/config_file.hpp"
 
@@ -12,7 +13,7 @@ namespace pelko::features::update {
 namespace {
 
 constexpr std::string_view product_id = "pelkohost";
-constexpr std::string_view app_version = "1.2.0";
+constexpr std::string_view app_version = PELKO_VERSION_TEXT;
 constexpr std::uint64_t own_version_code = 2;
 constexpr std::string_view release_channel = "stable";
 constexpr std::string_view download_page_path = "/pelkohost.html";

@@ -2,7 +2,7 @@ import type { Messages } from '../messages';
 
 const enUS: Messages = {
   app: {
-    title: 'Pelko Hosts v1.2.0',
+    title: `Pelko Hosts v${__APP_VERSION__}`,
   },
   header: {
     reload: 'Reload',

@@ -1,6 +1,6 @@
 export default {
   app: {
-    title: '佩柯Hosts v1.2.0',
+    title: `佩柯Hosts v${__APP_VERSION__}`,
   },
   header: {
     reload: '重新加载',
