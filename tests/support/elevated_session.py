@@ -165,8 +165,10 @@ class ElevatedSession:
                            "-nolisten", "tcp", "-nolisten", "unix"], log="xvfb.log")
         wait_for("Xvfb", lambda: xvfb.poll() is not None or run("xdpyinfo", check_rc=False))
         check(xvfb.poll() is None, f"Xvfb did not start: {self.log('xvfb.log')}")
-        self.spawn(["openbox"], log="openbox.log")
-        wait_for("openbox", lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False))
+        openbox = self.spawn(["openbox"], log="openbox.log")
+        wait_for("openbox", lambda: openbox.poll() is not None or
+                 "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False), timeout=30)
+        check(openbox.poll() is None, f"openbox ended: {self.log('openbox.log')}")
 
     def install_policy(self, text, name):
         """Puts a polkit action file into the namespace's actions folder."""
