@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "platform/os_error.hpp"
 
@@ -31,6 +32,9 @@ class HostsError {
   static HostsError network(std::string detail) { return {Kind::NetworkError, std::move(detail)}; }
   static HostsError open_url(std::string detail) { return {Kind::OpenUrlError, std::move(detail)}; }
   static HostsError io(const platform::IoError& error) { return {Kind::IoError, error.text()}; }
+
+  // The same error with `more` after its detail.
+  HostsError followed_by(std::string_view more) const { return {kind_, detail_ + std::string(more)}; }
 
   Kind kind() const { return kind_; }
   const std::string& detail() const { return detail_; }

@@ -31,14 +31,18 @@ std::optional<std::vector<std::string>> recorded_files(const AppPaths& paths) {
   return files;
 }
 
-// The manifest alone decides which store is in place: without the record a
-// crash leaves only files that no manifest names, so a record that cannot be
-// written stops nothing, and the writes that follow report a failing folder.
-void write_record(const AppPaths& paths, const std::vector<std::string>& files) {
-  if (!ensure_data_dir(paths)) return;
+// Without the record, what a crash part-way leaves is never settled: no
+// change begins without it.
+model::HostsResult<void> write_record(const AppPaths& paths, const std::vector<std::string>& files) {
+  if (auto folder = ensure_data_dir(paths); !folder) return folder;
   const nlohmann::json value = {{"files", files}};
-  (void)platform::write_file_atomic(record_path(paths),
-                                    value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+  if (auto written = platform::write_file_atomic(record_path(paths),
+                                                 value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+      !written) {
+    return std::unexpected(
+        model::HostsError::write_hosts_file("Write " + std::string(record_name) + ": " + written.error().text()));
+  }
+  return {};
 }
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -84,7 +88,9 @@ model::HostsResult<void> change_store(const AppPaths& paths, const std::vector<s
   for (const auto& file : stored) {
     if (std::ranges::find(named, file) == named.end()) touched.push_back(file);
   }
-  if (!touched.empty()) write_record(paths, touched);
+  if (!touched.empty()) {
+    if (auto recorded = write_record(paths, touched); !recorded) return recorded;
+  }
   for (const std::size_t index : written) {
     auto done = write ? write(groups[index]) : write_group_file(paths, groups[index]);
     if (!done) return done;

@@ -26,7 +26,9 @@ using GroupFileWriter = std::function<model::HostsResult<void>(const model::Host
 // default write_group_file), none of which may be one of `stored`, then the
 // manifest, then removes the files of `stored` that no group uses any more.
 // The first failure is returned; a change that fails before its manifest is
-// written is undone by the next start-up load. Errors: those of the writes.
+// written is undone by the next start-up load. A record that cannot be written
+// fails the change before any file is touched. Errors: those of ensure_data_dir,
+// "Write store-change.json: {}", those of the writes.
 model::HostsResult<void> change_store(const AppPaths& paths, const std::vector<std::string>& stored,
                                       const std::vector<model::HostGroup>& groups,
                                       const std::vector<std::size_t>& written, const GroupFileWriter& write = {});

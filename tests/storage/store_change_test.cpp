@@ -94,6 +94,20 @@ TEST_F(StoreChange, ACutChangeIsUndoneBeforeItsManifestAndFinishedAfter) {
   EXPECT_EQ(group_files(), (Files{{"C.hosts", "10.0.0.1 c"}, {"D.hosts", "10.0.0.1 d"}}));
 }
 
+// Without its record a crash part-way could not be settled: the change must not begin.
+TEST_F(StoreChange, ARecordThatCannotBeWrittenStopsTheChangeBeforeAnyFile) {
+  store({group_with("A", "a"), group_with("B", "b")});
+  const Files old_files = group_files();
+  const std::string old_manifest = read_bytes(paths.data_dir() / "manifest.json");
+  std::filesystem::create_directories(paths.data_dir() / "store-change.json" / "inside");
+  std::vector<HostGroup> next{group_with("C", "c")};
+  EXPECT_EQ(change_store(paths, stored(), next, {0}).error().display(),
+            "Failed to write hosts file: Write store-change.json: Is a directory (os error 21)");
+  std::filesystem::remove_all(paths.data_dir() / "store-change.json");
+  EXPECT_EQ(group_files(), old_files);
+  EXPECT_EQ(read_bytes(paths.data_dir() / "manifest.json"), old_manifest);
+}
+
 TEST_F(StoreChange, SettlingRemovesOnlyRecordedGroupFilesOfTheDataFolder) {
   store({group_with("A", "a")});
   write_bytes(dir / "outside.hosts", "10.0.0.9 outside");

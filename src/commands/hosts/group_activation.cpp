@@ -68,27 +68,32 @@ model::HostsResult<Groups> activate_group(AppState& state, std::string group_id)
     (void)mark.cancel();
     return std::unexpected(applied.error());
   }
-  // Puts the hosts file back after a later write failed; when even that
-  // fails, the record stays open and the next start-up load repairs the file.
-  const auto put_back_hosts_file = [&] {
+  // Puts the hosts file back after a later write failed and returns that
+  // write's error. When even the put-back fails, the error says so too: the
+  // file then holds the activation until the next start-up load repairs it
+  // from the store, as the record stays open.
+  const auto put_back_hosts_file = [&](const model::HostsError& failure) {
     if (!applied->changed) {
       (void)mark.cancel();
-    } else if (storage::undo_apply(*applied, access, mark.before_write())) {
-      (void)(applied->previous ? mark.settle(*applied->previous) : mark.cancel());
+      return std::unexpected(failure);
     }
+    const auto put_back = storage::undo_apply(*applied, access, mark.before_write());
+    if (!put_back) {
+      return std::unexpected(failure.followed_by("; putting the hosts file back failed too: " + put_back.error().detail()));
+    }
+    (void)(applied->previous ? mark.settle(*applied->previous) : mark.cancel());
+    return std::unexpected(failure);
   };
 
   if (auto saved = storage::save_manifest(state.paths(), *groups); !saved) {
     before.restore(*groups);
-    put_back_hosts_file();
-    return std::unexpected(saved.error());
+    return put_back_hosts_file(saved.error());
   }
   if (auto recorded = record_active_group(state, group_id); !recorded) {
     before.restore(*groups);
     state.config().lock()->active_group_id = active_before;
     (void)storage::save_manifest(state.paths(), *groups);
-    put_back_hosts_file();
-    return std::unexpected(recorded.error());
+    return put_back_hosts_file(recorded.error());
   }
   (void)mark.settle(applied->text);  // unsettled, the next start-up load finishes the write
   if (applied->changed && flush_on_save) flush_dns_in_background();

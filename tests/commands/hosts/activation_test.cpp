@@ -1,5 +1,6 @@
 // activate_group and delete_group: which group is switched on, and what is written.
 #include "commands/hosts/hosts_file_fixture.hpp"
+#include "platform/file_faults.hpp"
 #include "storage/config_file.hpp"
 
 namespace pelko::testing {
@@ -107,6 +108,24 @@ TEST_F(Activation, AFailedStoreWritePutsTheHostsFileAndTheStoreBack) {
     EXPECT_EQ(entry_texts(reloaded[0]), std::vector<std::string>{"10.0.0.1 a on"}) << c.label;
     EXPECT_EQ(read_bytes(system_hosts()), hosts_before) << c.label;
   }
+}
+
+// The hosts file then holds the activation while the store does not: the user must be told.
+TEST_F(Activation, APutBackThatFailsTooIsInTheError) {
+  model::HostGroup b_on = model::copy_groups({b})[0];
+  b_on.enabled = true;
+  const std::string b_text = parser::render_hosts({b_on});
+  std::filesystem::remove(data_dir() / "manifest.json");
+  std::filesystem::create_directories(data_dir() / "manifest.json" / "inside");
+  // As the put-back begins (its text is kept in the data folder), the hosts file's folder fills up.
+  platform::FileFaults faults;
+  faults.while_writing_in(data_dir(), [&](const std::filesystem::path&) {
+    if (read_bytes(system_hosts()) == b_text) faults.limit_space(dir.path(), 0);
+  });
+  EXPECT_EQ(error("activate_group", {{"groupId", b.id}}),
+            "Failed to read hosts file: Read manifest.json: Is a directory (os error 21); putting the hosts file back "
+            "failed too: " + system_hosts() + ": No space left on device (os error 28)");
+  EXPECT_EQ(read_bytes(system_hosts()), b_text);
 }
 
 TEST_F(Activation, AChangedFileIsFollowedByADnsFlushInTheBackground) {
