@@ -13,4 +13,6 @@ PELKO_RUN_PACKAGES=(
 PELKO_TEST_PACKAGES=(
   clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
   xvfb xdotool x11-utils xclip openbox dbus imagemagick chromium python3 strace openssl
+  # The elevation test: a real polkit, its own X authority, and D-Bus autolaunch to replay.
+  pkexec polkitd xauth dbus-x11
 )
