@@ -1,11 +1,11 @@
 """A desktop session of an ordinary test user with a real system bus and polkit, none of it the machine's.
 
 The calling script runs again inside private mount, network and PID namespaces (`rerun`). There
-`ElevatedSession` puts overlays over /etc (the test user, polkit's rules and the hosts file live only
-there) and over polkit's actions folder, a tmpfs over /run for a system bus of its own (polkitd starts
-on demand), binds a scratch file over /etc/hosts, makes a test user whose home is a temporary folder,
-and starts Xvfb and openbox, which the user may reach through an Xauthority of its own. When the test
-ends, the PID namespace takes every process along.
+`ElevatedSession` mounts a tmpfs over /run, which holds its work area and a system bus of its own
+(polkitd starts on demand), puts overlays over /etc (the test user, polkit's rules and the hosts
+file live only there) and over polkit's actions folder, binds a scratch file over /etc/hosts, makes
+a test user whose home is in the work area, and starts Xvfb and openbox, which the user may reach
+through an Xauthority of its own. When the test ends, the PID namespace takes every process along.
 
     if not elevated_session.inside():
         sys.exit(elevated_session.rerun(__file__, sys.argv[1:]))
@@ -93,7 +93,11 @@ class ElevatedSession:
               "not inside a private mount namespace")
         self.processes = []
         self.logs = {}
-        self.work = tempfile.mkdtemp(prefix="pelko-elevated-")
+        run("mount", "--make-rprivate", "/")
+        # The namespace's own /run holds the work area too: the user can reach it whatever the modes
+        # of the folders the test was started from, and none of it lands on the machine's disk.
+        run("mount", "-t", "tmpfs", "-o", "mode=0755", "tmpfs", "/run")
+        self.work = tempfile.mkdtemp(prefix="pelko-elevated-", dir="/run")
         os.chmod(self.work, 0o755)  # the user reaches the programs and scripts the test puts here
         try:
             self._isolate_files()
@@ -120,11 +124,9 @@ class ElevatedSession:
         run("mount", "-t", "overlay", "overlay", "-o", f"lowerdir={target},upperdir={upper},workdir={workdir}", target)
 
     def _isolate_files(self):
-        run("mount", "--make-rprivate", "/")
         self._overlay("/etc", "etc")
         os.makedirs(POLICY_FOLDER, exist_ok=True)
         self._overlay(POLICY_FOLDER, "polkit-actions")
-        run("mount", "-t", "tmpfs", "-o", "mode=0755", "tmpfs", "/run")
         # Beside the bound file: the rolling copy and temporary files land in the overlay, never in /etc.
         self.hosts = self.path("hosts")
         with open(self.hosts, "w") as out:
