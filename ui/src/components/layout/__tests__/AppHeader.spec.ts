@@ -43,6 +43,19 @@ describe('AppHeader', () => {
     expect(native.count('plugin:window|start_dragging')).toBe(drags ? 1 : 0);
   });
 
+  it.each([
+    ['the title', '.app-header__title', 'plugin:window|toggle_maximize'],
+    ['the bar itself', '.app-header', 'plugin:window|toggle_maximize'],
+    ['a window button', 'button[title="Minimize"]', null],
+  ])('the second press of a double click on %s', async (_case, selector, cmd) => {
+    const native = installFakeNative(windowCommands);
+    const wrapper = mount(AppHeader);
+
+    await wrapper.get(selector).trigger('mousedown', { button: 0, detail: 2 });
+
+    expect(native.calls.map((call) => call.cmd)).toEqual(cmd ? [cmd] : []);
+  });
+
   it('keeps a failing window command from the user', async () => {
     const native = installFakeNative({
       'plugin:window|start_dragging': failWith('Command plugin:window|start_dragging not found'),
