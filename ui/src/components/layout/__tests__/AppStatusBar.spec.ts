@@ -36,6 +36,16 @@ describe('AppStatusBar', () => {
     expect(view.get('.el-tag').text()).toBe('Unsaved changes');
   });
 
+  it.each(['Enter', ' '])('clears the error from the keyboard with %j', async (key) => {
+    const { hosts, view } = mountStatusBar();
+    hosts.error = 'Failed to write hosts file';
+    await flushPromises();
+
+    await view.get('[role="button"]').trigger('keydown', { key });
+
+    expect(hosts.error).toBeNull();
+  });
+
   it('shows an error as text until a click clears it', async () => {
     const { hosts, view } = mountStatusBar();
     hosts.error = 'Failed to write hosts file: <img src=x>';

@@ -1,0 +1,183 @@
+// The first screen from the keyboard against the real development server: the Tab order, the
+// focus ring, a row's buttons while the keyboard is in the row, and the group list's keys.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { after, before, test } from 'node:test';
+import { nextAnswer, openPage, startSession } from '../support/devserver.mjs';
+
+const HOSTS_TEXT = [
+  '127.0.0.1 localhost',
+  '10.0.0.5 first.test',
+  '# @group Dev',
+  '10.0.0.1 dev.test',
+  '# @end',
+  '# @group Ops',
+  '10.0.0.2 ops.test',
+  '# @end',
+  '',
+].join('\n');
+
+let session;
+before(async () => {
+  session = await startSession({ hostsText: HOSTS_TEXT });
+});
+after(() => session?.stop());
+
+function scenario(name, body) {
+  test(name, async () => {
+    const opened = await openPage(session);
+    try {
+      await opened.page.locator('.group-item').first().waitFor();
+      await body(opened.page);
+      assert.deepEqual(opened.problems, []);
+    } finally {
+      await opened.close();
+    }
+  });
+}
+
+/** What has the keyboard focus, named as the user sees it. */
+function focused(page) {
+  return page.evaluate(() => {
+    const node = document.activeElement;
+    if (node.matches('.group-item')) return `group ${node.querySelector('.group-item__name').textContent}`;
+    if (node.matches('.el-radio__original')) return `radio ${node.getAttribute('aria-label')}`;
+    if (node.matches('input[type="radio"]')) return `view ${node.value}`;
+    if (node.matches('input[role="switch"]')) return 'switch';
+    if (node.matches('input')) return `input ${node.placeholder}`;
+    if (node.matches('[role="menuitem"]')) return `menu ${node.textContent.trim()}`;
+    return `${node.tagName.toLowerCase()} ${node.title || node.textContent.trim()}`;
+  });
+}
+
+/**
+ * The outline that shows the focus, as style and width in pixels. The kit's switch and radios
+ * hide their input and draw the ring on the element after it.
+ */
+function focusRing(page) {
+  return page.evaluate(() => {
+    // As drawn once the kit's transitions have run.
+    for (const animation of document.getAnimations()) animation.finish();
+    const node = document.activeElement;
+    const drawn = node.matches('input[type="radio"], input[role="switch"]') ? node.nextElementSibling : node;
+    const style = getComputedStyle(drawn);
+    return { style: style.outlineStyle, width: parseFloat(style.outlineWidth) };
+  });
+}
+
+const itemNamed = (page, name) =>
+  page.locator('.group-item').filter({ has: page.locator('.group-item__name', { hasText: name }) });
+
+scenario('Tab goes through the screen in its order, each control with a ring of 2 px or more', async (page) => {
+  const reached = [];
+  for (let step = 0; step < 16; step += 1) {
+    await page.keyboard.press('Tab');
+    reached.push(await focused(page));
+    // A text field shows the kit's focus border and the caret instead.
+    if (reached.at(-1).startsWith('input')) continue;
+    const ring = await focusRing(page);
+    assert.notEqual(ring.style, 'none', `${reached.at(-1)} has no ring`);
+    assert.ok(ring.width >= 2, `${reached.at(-1)} has a ring of ${ring.width} px`);
+  }
+  assert.deepEqual(reached, [
+    'button Minimize',
+    'button Maximize',
+    'button Close',
+    'button 工具',
+    'button 重新加载',
+    'button 导入',
+    'button +',
+    'group System',
+    'radio System',
+    'view table',
+    'input 搜索...',
+    'button 导出',
+    'button 新增',
+    'switch',
+    'button 编辑',
+    'button 删除',
+  ]);
+});
+
+scenario("a row's buttons show while the keyboard is in the row, and Enter on Del deletes", async (page) => {
+  const firstRow = page.locator('.host-entry-row').first();
+  const del = firstRow.getByRole('button', { name: '删除' });
+  const opacity = () => del.evaluate((node) => getComputedStyle(node).opacity);
+  assert.equal(await opacity(), '0');
+
+  await firstRow.locator('input[role="switch"]').focus();
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'button 删除');
+  await page.waitForFunction(() => getComputedStyle(document.activeElement).opacity === '1');
+  const ring = await focusRing(page);
+  assert.ok(ring.style !== 'none' && ring.width >= 2, `ring: ${JSON.stringify(ring)}`);
+
+  const deleted = nextAnswer(page, 'delete_entry');
+  await page.keyboard.press('Enter');
+  assert.equal((await deleted).status(), 200);
+  await page.locator('.host-entry-row', { hasText: 'localhost' }).waitFor({ state: 'detached' });
+  assert.equal(await page.locator('.host-entry-row', { hasText: 'first.test' }).count(), 1);
+});
+
+scenario('the group list moves with the arrow keys and selects with Enter or Space', async (page) => {
+  await itemNamed(page, 'System').focus();
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await focused(page), 'group Dev');
+  assert.doesNotMatch(await itemNamed(page, 'Dev').getAttribute('class'), /group-item--selected/);
+
+  await page.keyboard.press('Enter');
+  await page.locator('.host-table-toolbar__name', { hasText: 'Dev' }).waitFor();
+  assert.match(await itemNamed(page, 'Dev').getAttribute('class'), /group-item--selected/);
+
+  await page.keyboard.press('End');
+  assert.equal(await focused(page), 'group Ops');
+  await page.keyboard.press(' ');
+  await page.locator('.host-table-toolbar__name', { hasText: 'Ops' }).waitFor();
+  await page.keyboard.press('Home');
+  assert.equal(await focused(page), 'group System');
+
+  // The list is one stop of the Tab key, at the item the keyboard last reached.
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(page), 'button +');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'group System');
+});
+
+scenario("the radio of the list's item activates its group from the keyboard", async (page) => {
+  await itemNamed(page, 'Dev').focus();
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'radio Dev');
+  const activated = nextAnswer(page, 'activate_group');
+  await page.keyboard.press(' ');
+  assert.equal((await activated).status(), 200);
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll('.group-item')].some(
+      (item) => item.textContent.includes('Dev') && item.querySelector('input[type="radio"]').checked,
+    ),
+  );
+  assert.match(await readFile(session.systemHosts, 'utf8'), /^10\.0\.0\.1\s+dev\.test$/m);
+  assert.match(await itemNamed(page, 'System').getAttribute('class'), /group-item--selected/);
+});
+
+scenario("a group's context menu opens with the menu key or Shift+F10 and works from the keyboard", async (page) => {
+  const menu = page.getByRole('menu');
+  await itemNamed(page, 'Dev').focus();
+  await page.keyboard.press('Shift+F10');
+  await menu.waitFor();
+  assert.equal(await focused(page), 'menu 重命名');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await focused(page), 'menu 删除');
+  await page.keyboard.press('Escape');
+  await menu.waitFor({ state: 'detached' });
+  assert.equal(await focused(page), 'group Dev');
+
+  await page.keyboard.press('ContextMenu');
+  await menu.waitFor();
+  await page.keyboard.press('Enter');
+  const dialog = page.getByRole('dialog', { name: '重命名' });
+  await dialog.waitFor();
+  assert.equal(await dialog.getByRole('textbox').inputValue(), 'Dev');
+  await page.keyboard.press('Escape');
+  await dialog.waitFor({ state: 'hidden' });
+});
