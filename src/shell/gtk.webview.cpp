@@ -10,6 +10,7 @@
 #include "shell/detail/gtk_window_parts.hpp"
 #include "shell/detail/reply_channel.hpp"
 #include "shell/detail/reply_sink.hpp"
+#include "shell/extension_module_path.hpp"
 
 namespace pelko::shell::detail {
 
@@ -110,14 +111,13 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
       data);
 }
 
-// The reply channel's module, in the extensions folder beside the executable.
+// The reply channel's module, in the extensions folder beside the executable or in the installed one.
 std::string reply_channel_module() {
   const std::unique_ptr<char, decltype(&g_free)> executable(g_file_read_link("/proc/self/exe", nullptr), &g_free);
   if (!executable) return {};
   const std::unique_ptr<char, decltype(&g_free)> dir(g_path_get_dirname(executable.get()), &g_free);
-  const std::unique_ptr<char, decltype(&g_free)> module(
-      g_build_filename(dir.get(), web_extensions_folder, PELKO_REPLY_CHANNEL_MODULE, nullptr), &g_free);
-  return module.get();
+  return extension_module_path(dir.get(), PELKO_HELPERS_FROM_BINDIR, web_extensions_folder, PELKO_REPLY_CHANNEL_MODULE)
+      .string();
 }
 
 // One context per application, so that its scheme handler answers from that application's assets.
