@@ -21,7 +21,7 @@ model::HostsError file_error(std::string_view action, std::string_view name, con
   return model::HostsError::write_hosts_file(std::string(action) + " " + std::string(name) + ": " + error.text());
 }
 
-// The kept text only serves a pending write; a stale one is only clutter.
+// A kept text that no record names is only clutter.
 void drop_kept_text(const AppPaths& paths) {
   if (platform::path_exists(text_path(paths))) (void)platform::remove_file(text_path(paths));
 }
@@ -58,6 +58,9 @@ std::optional<HostsWriteRecord> read_hosts_write_record(const AppPaths& paths) {
   if (const auto rendered = value.find("rendered"); rendered != value.end() && rendered->is_boolean()) {
     record.rendered = rendered->get<bool>();
   }
+  if (const auto activates = value.find("activates"); activates != value.end() && activates->is_string()) {
+    record.activates = activates->get<std::string>();
+  }
   return record;
 }
 
@@ -68,13 +71,16 @@ model::HostsResult<void> write_hosts_write_record(const AppPaths& paths, const H
     value["from"] = record.from ? nlohmann::json(*record.from) : nlohmann::json(nullptr);
     value["to"] = record.to;
     value["rendered"] = record.rendered;
+    if (record.activates) value["activates"] = *record.activates;
+  } else if (!record.to.empty()) {
+    value["to"] = record.to;
   }
   // Replacement marks keep a path that is not UTF-8 from stopping the write.
   const std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   if (auto written = platform::write_file_atomic(record_path(paths), text); !written) {
     return std::unexpected(file_error("Write", record_name, written.error()));
   }
-  if (!record.pending) drop_kept_text(paths);
+  if (!record.pending && record.to.empty()) drop_kept_text(paths);
   return {};
 }
 

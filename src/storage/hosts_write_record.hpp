@@ -20,11 +20,13 @@ struct HostsWriteRecord {
   bool pending = false;  // a write began and was not settled
   // Of a pending write: the digest of the file's bytes when it began (none: there was no
   // file), the digest of the text it writes, which is kept beside the record (empty in a
-  // record from before texts were kept), and whether that text is the store's rendering
-  // rather than a copy of another file.
+  // record from before texts were kept), whether that text is the store's rendering
+  // rather than a copy of another file, and the group a copy (a restore) switches on.
+  // Of a settled record, `to` is `digest` while the file's text is kept beside it.
   std::optional<std::string> from{};
   std::string to{};
   bool rendered = true;
+  std::optional<std::string> activates{};
 };
 
 // A 64-bit FNV-1a digest of the bytes with their length, as hexadecimal text.
@@ -34,7 +36,7 @@ std::string content_digest(std::string_view bytes);
 std::optional<HostsWriteRecord> read_hosts_write_record(const AppPaths& paths);
 
 // Writes the record whole (atomically), creating the data folder when needed.
-// A settled record drops the kept text.
+// A settled record without `to` drops the kept text.
 // Errors: those of ensure_data_dir; "Write hosts-write.json: {}".
 model::HostsResult<void> write_hosts_write_record(const AppPaths& paths, const HostsWriteRecord& record);
 
@@ -45,7 +47,8 @@ model::HostsResult<void> remove_hosts_write_record(const AppPaths& paths);
 // Errors: those of ensure_data_dir; "Write hosts-write.txt: {}".
 model::HostsResult<void> keep_hosts_write_text(const AppPaths& paths, std::string_view text);
 
-// The kept text when it is the one `record` writes; none otherwise.
+// The kept text when it is the one `record` writes, or for a settled record the one the
+// file held; none otherwise.
 std::optional<std::string> kept_hosts_write_text(const AppPaths& paths, const HostsWriteRecord& record);
 
 }  // namespace pelko::storage

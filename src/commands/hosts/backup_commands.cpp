@@ -1,10 +1,12 @@
 #include "commands/hosts/backup_commands.hpp"
 
+#include "commands/hosts/active_group.hpp"
 #include "commands/hosts/backup_folder.hpp"
 #include "commands/hosts/dns_flush.hpp"
 #include "commands/hosts/group_edit.hpp"
 #include "commands/hosts/hosts_write.hpp"
 #include "commands/hosts/rebuilt_list.hpp"
+#include "parser/hosts_parser.hpp"
 #include "platform/file_status.hpp"
 #include "platform/local_time.hpp"
 #include "platform/lossy_utf8.hpp"
@@ -28,6 +30,18 @@ model::BackupInfo backup_info(const std::filesystem::path& folder, const std::st
       .modified = platform::format_local_time(status.modified_unix_seconds, "%Y-%m-%d %H:%M:%S"),
       .size = status.size,
   };
+}
+
+// The restored groups, switched on (an empty backup gives one empty group, as an empty store
+// does), then the stored ones, switched off.
+std::vector<model::HostGroup> restored_in_front(std::vector<model::HostGroup>&& restored,
+                                                const std::vector<model::HostGroup>& stored) {
+  if (restored.empty()) restored.push_back(model::HostGroup::create(parser::default_group_name));
+  for (auto& group : restored) group.enabled = true;
+  auto kept = model::copy_groups(stored);
+  for (auto& group : kept) group.enabled = false;
+  restored.insert(restored.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+  return std::move(restored);
 }
 
 }  // namespace
@@ -87,12 +101,24 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
   if (!groups) return std::unexpected(std::move(groups.error()));
   // The new list will replace the manifest: one that cannot be read would take every group with it.
   if (auto readable = storage::check_manifest_readable(paths); !readable) return std::unexpected(readable.error());
-  if (auto loaded = lock_loaded_groups(state); !loaded) return std::unexpected(std::move(loaded.error()));
+  // The restored groups go in front of the stored ones, which stay, switched off: a group
+  // that was off was in no hosts file and no backup, and would be gone for good.
+  std::vector<model::HostGroup> list;
+  std::size_t restored = 0;
+  {
+    auto loaded = lock_loaded_groups(state);
+    if (!loaded) return std::unexpected(std::move(loaded.error()));
+    list = restored_in_front(std::move(*groups), **loaded);
+    restored = list.size() - (*loaded)->size();
+  }
 
   // Marked only when the configured file is the one restored; any other stays as it was recorded.
   const bool configured = state.config().lock()->hosts_path == paths.system_hosts_path;
   std::optional<HostsWriteMark> mark;
-  if (configured) mark.emplace(paths, paths.system_hosts_path, WrittenText::Copied);
+  if (configured) {
+    mark.emplace(paths, paths.system_hosts_path, WrittenText::Copied);
+    mark->activating(list.front().id);
+  }
   if (auto written = storage::write_hosts_text(paths.system_hosts_path, *content, hosts_write_access(state),
                                                mark ? mark->before_write() : storage::BeforeHostsWrite());
       !written) {
@@ -100,13 +126,18 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
     return restore_failed(written.error());
   }
 
-  // A failure from here on leaves the record open: the next start-up load
-  // finishes the restore's text or, when the store was not rebuilt, puts back its rendering.
-  if (auto stored = store_rebuilt_list(paths, *groups); !stored) return std::unexpected(std::move(stored.error()));
+  // A failure from here on leaves the record open: the next start-up load finishes the
+  // restore's text when the store names the group it switches on, and puts back the
+  // store's rendering otherwise.
+  if (auto stored = store_rebuilt_list(paths, list, restored); !stored) return std::unexpected(std::move(stored.error()));
+  // The stored groups keep their ids, so the one that was active would be switched on again at the next start.
+  if (auto recorded = record_active_group(state, list.front().id); !recorded) {
+    return std::unexpected(std::move(recorded.error()));
+  }
   if (mark) (void)mark->settle(*content);
-  *state.groups().lock() = model::copy_groups(*groups);
+  *state.groups().lock() = model::copy_groups(list);
   (void)flush_dns();
-  return groups;
+  return list;
 }
 
 }  // namespace pelko::commands::hosts

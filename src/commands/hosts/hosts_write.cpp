@@ -16,7 +16,9 @@ model::HostsResult<void> HostsWriteMark::begin(const std::optional<std::string>&
   if (previous) pending.from = storage::content_digest(*previous);
   pending.to = storage::content_digest(text);
   pending.rendered = written_ == WrittenText::Rendered;
+  pending.activates = activates_;
   if (auto written = storage::write_hosts_write_record(*paths_, pending); !written) return written;
+  kept_ = pending.to;
   begun_ = true;
   return {};
 }
@@ -25,7 +27,14 @@ storage::BeforeHostsWrite HostsWriteMark::before_write() {
   return [this](const std::optional<std::string>& previous, std::string_view text) { return begin(previous, text); };
 }
 
-model::HostsResult<void> HostsWriteMark::settle(std::string_view bytes) { return record_hosts_read(*paths_, hosts_path_, bytes); }
+model::HostsResult<void> HostsWriteMark::settle(std::string_view bytes) {
+  const std::string digest = storage::content_digest(bytes);
+  // The text kept as the write began, or without a write the one kept before, is the
+  // file's text when its digest is: kept again, the file would be written twice.
+  const bool kept = begun_ ? kept_ == digest : before_ && before_->path == hosts_path_ && before_->to == digest;
+  return storage::write_hosts_write_record(*paths_,
+                                           {.path = hosts_path_, .digest = digest, .to = kept ? digest : std::string()});
+}
 
 model::HostsResult<void> HostsWriteMark::cancel() {
   if (!begun_) return {};
@@ -35,7 +44,9 @@ model::HostsResult<void> HostsWriteMark::cancel() {
 
 model::HostsResult<void> record_hosts_read(const storage::AppPaths& paths, const std::string& hosts_path,
                                            std::string_view bytes) {
-  return storage::write_hosts_write_record(paths, {.path = hosts_path, .digest = storage::content_digest(bytes)});
+  if (auto kept = storage::keep_hosts_write_text(paths, bytes); !kept) return kept;
+  const std::string digest = storage::content_digest(bytes);
+  return storage::write_hosts_write_record(paths, {.path = hosts_path, .digest = digest, .to = digest});
 }
 
 }  // namespace pelko::commands::hosts

@@ -33,6 +33,9 @@ class HostsWriteMark {
   model::HostsResult<void> begin(const std::optional<std::string>& previous, std::string_view text);
   // `begin` in the form the hosts-file writers take.
   storage::BeforeHostsWrite before_write();
+  // Of a copy (a restore): the group it switches on, so that a load after a crash can tell
+  // whether the store change went through.
+  void activating(std::string group_id) { activates_ = std::move(group_id); }
 
   // Records that the file holds `bytes` as this program left it.
   model::HostsResult<void> settle(std::string_view bytes);
@@ -44,10 +47,13 @@ class HostsWriteMark {
   std::string hosts_path_;
   WrittenText written_;
   std::optional<storage::HostsWriteRecord> before_;
+  std::optional<std::string> activates_;
+  std::string kept_;  // the digest of the text kept as the write began
   bool begun_ = false;
 };
 
-// Records that the file at `hosts_path` holds `bytes`, read by this program.
+// Records that the file at `hosts_path` holds `bytes`, read by this program, and keeps
+// them beside the record: the next load tells lines changed outside from its own by them.
 model::HostsResult<void> record_hosts_read(const storage::AppPaths& paths, const std::string& hosts_path,
                                            std::string_view bytes);
 

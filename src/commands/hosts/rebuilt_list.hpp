@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "model/host_group.hpp"
@@ -8,11 +9,14 @@
 
 namespace pelko::commands::hosts {
 
-// Stores a group list built anew (from a hosts file or from nothing) in place
-// of the stored one, as a store change: every group's file under a name the
-// old store does not use, then the manifest, then the old files go; a group
-// whose plain name the old store held then moves to it, as a second change.
-// The first failure is returned; a crash leaves the old list or the new one.
-model::HostsResult<void> store_rebuilt_list(const storage::AppPaths& paths, std::vector<model::HostGroup>& groups);
+// Stores a group list in place of the stored one, as a store change, where the
+// first `added` groups are new (read from a hosts file or made from nothing)
+// and the others are stored groups, kept with their files. The new groups'
+// files are written under names that no file of the data folder has, then the
+// manifest; no other file is touched, so the files of stored groups the list
+// no longer holds stay on disk, unloaded. The first failure is returned; a
+// crash leaves the old list or the new one.
+model::HostsResult<void> store_rebuilt_list(const storage::AppPaths& paths, std::vector<model::HostGroup>& groups,
+                                            std::size_t added);
 
 }  // namespace pelko::commands::hosts

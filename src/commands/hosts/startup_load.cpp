@@ -55,7 +55,7 @@ HostsResult<void> seed_from_hosts_file(const storage::AppPaths& paths, const std
   auto parsed = parser::parse_hosts(read->text());
   if (!parsed || parsed->empty()) return {};
   working = std::move(*parsed);
-  if (auto stored = store_rebuilt_list(paths, working); !stored) return stored;
+  if (auto stored = store_rebuilt_list(paths, working, working.size()); !stored) return stored;
   // Unrecorded, the next load compares again, as it would without a record.
   (void)record_hosts_read(paths, hosts_path, read->bytes);
   return {};
@@ -100,7 +100,7 @@ void switch_on_only(Groups& groups, std::string_view id) {
 
 HostsResult<Groups> load_groups(AppState& state) {
   const storage::AppPaths& paths = state.paths();
-  const auto [hosts_path, active_id] = [&] {
+  auto [hosts_path, active_id] = [&] {
     auto config = state.config().lock();
     return std::pair{config->hosts_path, config->active_group_id};
   }();
@@ -114,6 +114,13 @@ HostsResult<Groups> load_groups(AppState& state) {
   // holds anything else met an edit by someone else, and that counts as any edit does.
   const auto cut = own_cut_hosts_write(paths, record);
   const auto settled = record && !record->pending ? record : std::nullopt;
+  // A restore cut short once the store named the group it restored is finished: that group is the active one.
+  if (cut && cut->record.activates && *cut->record.activates != active_id && find_group(*working, *cut->record.activates)) {
+    if (auto recorded = record_active_group(state, *cut->record.activates); !recorded) {
+      return std::unexpected(std::move(recorded.error()));
+    }
+    active_id = *cut->record.activates;
+  }
 
   if (!cut && no_group_has_entries(*working)) {
     if (auto seeded = seed_from_hosts_file(paths, hosts_path, *working); !seeded) {
@@ -122,7 +129,7 @@ HostsResult<Groups> load_groups(AppState& state) {
   }
   if (working->empty()) {
     working->push_back(model::HostGroup::create(parser::default_group_name));
-    if (auto stored = store_rebuilt_list(paths, *working); !stored) return std::unexpected(std::move(stored.error()));
+    if (auto stored = store_rebuilt_list(paths, *working, 1); !stored) return std::unexpected(std::move(stored.error()));
   }
 
   model::HostGroup* active = nullptr;

@@ -253,25 +253,45 @@ TEST_F(Backups, AListedBackupThatIsGoneFailsAsTheSystemSays) {
             "Failed to write hosts file: Delete backup failed: File name too long (os error 36)");
 }
 
-TEST_F(Backups, RestoringReplacesTheSystemHostsFileAndTheGroupList) {
-  const auto dev = group("Dev", {{"10.0.0.1", "dev", ""}});
-  load({dev}, dev.id);
+// A switched-off group was in no hosts file and no backup: the restore keeps
+// every group, switched off, with its entries and its file.
+TEST_F(Backups, RestoringSwitchesOnTheBackupsGroupAndKeepsEveryOtherGroup) {
+  const auto system = group("System", {{"10.0.0.1", "dev", ""}});
+  const auto work = group("Work", {{"10.0.0.2", "work", ""}, {"10.0.0.3", "off", "", false}}, false);
+  const auto ads = group("Ads", {{"0.0.0.0", "ads", ""}}, false);
+  load({system, work, ads}, system.id);
   const std::string configured = (dir / "configured").string();
   set_hosts_path(configured);
   write_bytes(configured, "untouched\n");
   write_bytes(system_hosts(), "10.0.0.1 dev\n");
+  const std::string system_file = read_bytes(data_dir() / "System.hosts");
+  const std::string work_file = read_bytes(data_dir() / "Work.hosts");
   make_backup_file("hosts_1.bak", std::string(parser::managed_banner) + "\n\n# [Old]\n1.1.1.1 one\n# 2.2.2.2 two\n");
 
   const json groups = ok("restore_backup", {{"backupPath", (backups() / "hosts_1.bak").string()}});
   EXPECT_EQ(read_bytes(system_hosts()), read_bytes(backups() / "hosts_1.bak"));
   EXPECT_EQ(read_bytes(configured), "untouched\n");
-  ASSERT_EQ(names(groups), std::vector<std::string>{"System"});
+  ASSERT_EQ(names(groups), (std::vector<std::string>{"System", "System", "Work", "Ads"}));
+  EXPECT_EQ(switches(groups), (std::vector<bool>{true, false, false, false}));
   EXPECT_EQ(entry_texts(groups[0]), (std::vector<std::string>{"1.1.1.1 one on", "2.2.2.2 two off"}));
+  EXPECT_EQ(groups[2]["id"], work.id);
+  EXPECT_EQ(entry_texts(groups[2]), (std::vector<std::string>{"10.0.0.2 work on", "10.0.0.3 off off"}));
   EXPECT_EQ(ok("get_groups"), groups);
-  EXPECT_EQ(names(manifest()), std::vector<std::string>{"System"});
-  EXPECT_EQ(read_bytes(data_dir() / "System.hosts"), "1.1.1.1 one\n# 2.2.2.2 two");
-  EXPECT_EQ(app.state()->config().copy().active_group_id, dev.id);  // the next start picks a new one
+  EXPECT_EQ(switches(manifest()), (std::vector<bool>{true, false, false, false}));
+  // The restored group's name is taken: it gets a file of its own, and every other file stays as it was.
+  EXPECT_EQ(read_bytes(data_dir() / "System~2.hosts"), "1.1.1.1 one\n# 2.2.2.2 two");
+  EXPECT_EQ(read_bytes(data_dir() / "System.hosts"), system_file);
+  EXPECT_EQ(read_bytes(data_dir() / "Work.hosts"), work_file);
+  EXPECT_EQ(read_bytes(data_dir() / "Ads.hosts"), "0.0.0.0 ads");
+  // The stored groups keep their ids: the active one would be switched on again at the next start.
+  EXPECT_EQ(config_file()["activeGroupId"], groups[0]["id"]);
   EXPECT_EQ(dns.runs(), std::vector<std::string>{"flush-caches"});
+
+  TestApp restarted(dir.path());
+  const json again = restarted.ok("read_hosts_file");
+  EXPECT_EQ(names(again), names(groups));
+  EXPECT_EQ(switches(again), (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(entry_texts(again[2]), entry_texts(groups[2]));
 }
 
 // Checked before anything is written: a backup that cannot be loaded would
@@ -301,12 +321,18 @@ TEST_F(Backups, ABackupThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(entry_texts(restarted.ok("read_hosts_file")[0]), std::vector<std::string>{"10.0.0.1 dev off"});
 }
 
-TEST_F(Backups, RestoringAnEmptyBackupLeavesNoGroups) {
-  load({group("Dev", {{"10.0.0.1", "dev", ""}})}, "");
+// As an empty store does, an empty backup gives one empty group to switch on.
+TEST_F(Backups, RestoringAnEmptyBackupSwitchesOnAnEmptyGroup) {
+  const auto dev = group("Dev", {{"10.0.0.1", "dev", ""}});
+  load({dev}, "");
   make_backup_file("hosts_1.bak", "");
-  EXPECT_EQ(ok("restore_backup", {{"backupPath", (backups() / "hosts_1.bak").string()}}), json::array());
-  EXPECT_EQ(manifest_text(), "[]");
-  EXPECT_EQ(ok("get_groups"), json::array());
+  const json groups = ok("restore_backup", {{"backupPath", (backups() / "hosts_1.bak").string()}});
+  EXPECT_EQ(names(groups), (std::vector<std::string>{"System", "Dev"}));
+  EXPECT_EQ(switches(groups), (std::vector<bool>{true, false}));
+  EXPECT_TRUE(groups[0]["entries"].empty());
+  EXPECT_EQ(names(manifest()), names(groups));
+  EXPECT_EQ(read_bytes(data_dir() / "System.hosts"), "");
+  EXPECT_EQ(ok("get_groups"), groups);
 }
 
 TEST_F(Backups, ArgumentsThatCannotBeBoundRunNothing) {

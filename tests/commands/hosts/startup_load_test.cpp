@@ -107,16 +107,20 @@ TEST_F(StartupLoad, WithoutUsableHostsLinesTheStoreHoldsAnEmptySystemGroup) {
   }
 }
 
+// The replaced groups' files stay on disk, unloaded: they may hold lines that are no entries.
 TEST_F(StartupLoad, AStoreWithoutEntriesIsReplacedByTheHostsFileGroups) {
-  store({group("A", {}), group("B", {}, false)});
+  store({group("System", {}), group("B", {}, false)});
+  write_bytes(data_dir() / "System.hosts", "# kept by hand");
   write_bytes(system_hosts(), "10.1.1.1 seeded\n");
   const json groups = ok("read_hosts_file");
   EXPECT_EQ(names(groups), std::vector<std::string>{"System"});
   EXPECT_EQ(entry_texts(groups[0]), Lines{"10.1.1.1 seeded on"});
   EXPECT_EQ(names(manifest()), std::vector<std::string>{"System"});
-  // The files of the groups it replaced go once the new manifest is in place.
-  EXPECT_FALSE(std::filesystem::exists(data_dir() / "A.hosts"));
-  EXPECT_EQ(read_bytes(data_dir() / "System.hosts"), "10.1.1.1 seeded");
+  EXPECT_EQ(read_bytes(data_dir() / "System.hosts"), "# kept by hand");
+  EXPECT_TRUE(std::filesystem::exists(data_dir() / "B.hosts"));
+  EXPECT_EQ(read_bytes(data_dir() / "System~2.hosts"), "10.1.1.1 seeded");
+  TestApp again(dir.path());
+  EXPECT_EQ(entry_texts(again.ok("read_hosts_file")[0]), Lines{"10.1.1.1 seeded on"});
 }
 
 TEST_F(StartupLoad, AnActiveIdOfNoGroupMakesTheFirstGroupActive) {

@@ -144,7 +144,8 @@ TEST(StoreCrash, AKillAtAnyStepOfADeleteOrAnImportLeavesEveryOtherGroupWhole) {
 }
 
 // The restored file is one this program wrote for a single group "System", so
-// that the group it gives renders back to the same text.
+// that the group it gives renders back to the same text; it goes in front of the
+// stored groups, which stay.
 TEST(StoreCrash, AKillAtAnyStepOfARestoreLeavesTheOldStoreOrTheRestoredOne) {
   const std::vector<model::HostGroup> groups{group("System", {"s1"}, true), group("Dev", {"d1"}, false)};
   const model::HostGroup restored = group("System", {"r1", "r2"}, true);
@@ -155,7 +156,12 @@ TEST(StoreCrash, AKillAtAnyStepOfARestoreLeavesTheOldStoreOrTheRestoredOne) {
         write_bytes(paths.backups_dir() / "hosts_1.bak", restored_text);
         return std::vector<std::string>{paths.app_dir.string(), "restore", (paths.backups_dir() / "hosts_1.bak").string()};
       },
-      [&](const Start&) { return Outcome{{{"System", {"r1", "r2"}}}, restored_text}; }, groups);
+      [&](const Start& start) {
+        Outcome restored_store{{{"System", {"r1", "r2"}}}, restored_text};
+        restored_store.store.insert(restored_store.store.end(), start.old.store.begin(), start.old.store.end());
+        return restored_store;  // every stored group stays
+      },
+      groups);
 }
 
 }  // namespace
