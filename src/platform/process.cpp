@@ -103,6 +103,7 @@ IoResult<ProcessOutput> run_and_capture(std::string_view program, const std::vec
 
   ProcessOutput result;
   if (WIFEXITED(*status)) result.exit_code = WEXITSTATUS(*status);
+  if (WIFSIGNALED(*status)) result.signal = WTERMSIG(*status);
   result.standard_output = std::move(*output);
   return result;
 }

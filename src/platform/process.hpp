@@ -12,6 +12,7 @@ namespace pelko::platform {
 
 struct ProcessOutput {
   std::optional<int> exit_code;  // none when a signal ended the child
+  std::optional<int> signal;     // the signal that ended it; none when it exited
   std::string standard_output;   // the bytes as written, unchanged
 };
 

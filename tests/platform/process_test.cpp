@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace pelko::platform {
 namespace {
 
@@ -31,10 +33,24 @@ TEST(RunAndCapture, ReadsOutputLargerThanThePipe) {
   EXPECT_EQ(run->standard_output.size(), 1000000u);
 }
 
-TEST(RunAndCapture, ASignalLeavesNoExitCode) {
-  auto run = run_and_capture("sh", {"-c", "kill -KILL $$"});
-  ASSERT_TRUE(run.has_value()) << run.error().text();
-  EXPECT_FALSE(run->exit_code.has_value());
+TEST(RunAndCapture, ASignalLeavesNoExitCodeAndIsKept) {
+  struct Case {
+    std::string script;
+    std::optional<int> exit_code;
+    std::optional<int> signal;
+  };
+  // An exit code of 128 + 9 is what a shell reports for a kill, but no kill.
+  const Case cases[] = {
+      {"kill -KILL $$", std::nullopt, SIGKILL},
+      {"kill -SEGV $$", std::nullopt, SIGSEGV},
+      {"exit 137", 137, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto run = run_and_capture("sh", {"-c", c.script});
+    ASSERT_TRUE(run.has_value()) << run.error().text();
+    EXPECT_EQ(run->exit_code, c.exit_code) << c.script;
+    EXPECT_EQ(run->signal, c.signal) << c.script;
+  }
 }
 
 TEST(RunAndCapture, AProgramNotOnThePathIsAnError) {

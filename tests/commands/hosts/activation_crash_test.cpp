@@ -103,15 +103,15 @@ const std::vector<std::string> kill_points{"rename,renameat,renameat2", "write,p
 void for_each_kill(HostsFileKind kind, const Lines& a_hosts, const Lines& b_hosts,
                    const std::function<void(const CrashStore&)>& check) {
   for (const std::string& calls : kill_points) {
-    for (int nth = 1;; ++nth) {
+    kill_at_each_call([&](int nth) {
       SCOPED_TRACE(calls + " #" + std::to_string(nth));
       CrashStore store(kind, a_hosts, b_hosts);
       const HelperRun run =
           run_killed_at(PELKO_ACTIVATION_CRASH_HELPER, {store.dir.path().string(), store.groups[1].id}, calls, nth);
-      ASSERT_TRUE(run.killed || run.exit_code == 0) << "helper failed with " << run.exit_code;
+      if (!expect_planned_end(run)) return false;
       check(store);
-      if (!run.killed) break;
-    }
+      return run.killed();
+    });
   }
 }
 

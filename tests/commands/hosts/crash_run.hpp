@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,23 +51,48 @@ inline void store_with_first_active(const storage::AppPaths& paths, std::vector<
 }
 
 struct HelperRun {
-  bool killed = false;
-  int exit_code = 0;
+  std::optional<int> exit_code;  // none when a signal ended it
+  std::optional<int> signal;     // the signal that ended it
+  // Only the injected SIGKILL is the planned kill: an abort or a crash in the middle of a write is a fault.
+  bool killed() const { return signal == SIGKILL; }
 };
 
-// Runs the helper killed at the `nth` call (from 1) of one of `calls`, strace's comma-separated list.
+// Runs the helper ended by `signal` at the `nth` call (from 1) of one of `calls`, strace's
+// comma-separated list.
 inline HelperRun run_killed_at(const std::string& helper, const std::vector<std::string>& helper_args,
-                               const std::string& calls, int nth) {
+                               const std::string& calls, int nth, std::string_view signal = "SIGKILL") {
   // LeakSanitizer cannot run under a tracer; the sanitizer build's helper would fail at its exit.
   std::vector<std::string> args{"-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=" + calls,
-                                "-e", "inject=" + calls + ":signal=SIGKILL:when=" + std::to_string(nth), helper};
+                                "-e", "inject=" + calls + ":signal=" + std::string(signal) + ":when=" + std::to_string(nth),
+                                helper};
   args.insert(args.end(), helper_args.begin(), helper_args.end());
   const auto ran = platform::run_and_capture("strace", args);
   EXPECT_TRUE(ran) << (ran ? "" : ran.error().text());
   if (!ran) return {};
-  // strace ends the way its child did; a shell-style code of 128 + 9 is a kill as well.
-  if (!ran->exit_code || *ran->exit_code == 128 + SIGKILL) return {true, 0};
-  return {false, *ran->exit_code};
+  // strace ends by the signal that ended its child.
+  return {ran->exit_code, ran->signal};
+}
+
+// Whether the run ended as planned: killed by the planned SIGKILL, or run to its end with exit
+// code 0. Anything else fails the test.
+inline bool expect_planned_end(const HelperRun& run) {
+  const bool planned = run.killed() || (run.exit_code == 0 && !run.signal);
+  EXPECT_TRUE(planned) << "the helper ended with " << (run.signal ? "signal " : "exit code ")
+                       << run.signal.value_or(run.exit_code.value_or(-1));
+  return planned;
+}
+
+// Far more calls of one family than any of the helper's commands makes.
+constexpr int max_kills_per_family = 100;
+
+// Calls `attempt(nth)` for nth = 1, 2, ..., each of which runs the helper killed at that call
+// and gives whether it was killed, until one is not or a fatal failure stops the test; a helper
+// still killed at the bound fails the test instead of running until CTest's timeout.
+inline void kill_at_each_call(const std::function<bool(int nth)>& attempt) {
+  for (int nth = 1; nth <= max_kills_per_family; ++nth) {
+    if (!attempt(nth) || ::testing::Test::HasFatalFailure()) return;
+  }
+  ADD_FAILURE() << "the helper was still killed at call #" << max_kills_per_family;
 }
 
 }  // namespace pelko::testing

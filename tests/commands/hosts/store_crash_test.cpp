@@ -79,7 +79,7 @@ void kill_at_every_step(const std::function<std::vector<std::string>(const stora
   bool saw_old = false;
   bool saw_new = false;
   for (const std::string& calls : file_changes) {
-    for (int nth = 1;; ++nth) {
+    kill_at_each_call([&](int nth) {
       SCOPED_TRACE("killed at " + calls + " #" + std::to_string(nth));
       TempDir dir;
       const storage::AppPaths paths{dir.path(), (dir / "hosts").string()};
@@ -87,7 +87,7 @@ void kill_at_every_step(const std::function<std::vector<std::string>(const stora
       const Outcome changed = new_outcome(start);
 
       const HelperRun run = run_killed_at(PELKO_STORE_CRASH_HELPER, command(paths, start), calls, nth);
-      ASSERT_TRUE(run.killed || run.exit_code == 0) << "helper failed with " << run.exit_code;
+      if (!expect_planned_end(run)) return false;
 
       TestApp restarted(dir.path());
       const json loaded = restarted.ok("read_hosts_file");
@@ -95,17 +95,19 @@ void kill_at_every_step(const std::function<std::vector<std::string>(const stora
       const std::string hosts_text = read_bytes(paths.system_hosts_path);
       const bool is_old = store == start.old.store;
       const bool is_new = store == changed.store;
-      ASSERT_TRUE(is_old || is_new) << loaded.dump();
+      EXPECT_TRUE(is_old || is_new) << loaded.dump();
+      if (!is_old && !is_new) return false;
       EXPECT_EQ(hosts_text, is_old ? start.old.hosts_text : changed.hosts_text);
       const auto stored = storage::load_groups(paths);
-      ASSERT_TRUE(stored && *stored);
+      EXPECT_TRUE(stored && *stored);
+      if (!stored || !*stored) return false;
       std::set<std::string> named;
       for (const auto& g : **stored) named.insert(storage::group_file_name(g));
       EXPECT_EQ(group_files_in(paths.data_dir()), named);
       saw_old = saw_old || is_old;
       saw_new = saw_new || is_new;
-      if (!run.killed) break;
-    }
+      return run.killed();
+    });
   }
   EXPECT_TRUE(saw_old && saw_new) << "no kill fell on one side of the change";
 }
