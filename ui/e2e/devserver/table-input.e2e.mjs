@@ -1,7 +1,9 @@
 // What the user types and drags in the entry table, against the real development server: the Add
 // Entry dialog takes keys at once and adds once on Enter, an edit lasts as long as its row is shown,
-// and what a drop leaves on screen is what the group's file holds, also when the drag scrolled.
+// Ctrl+S stores an edit left open before it writes the hosts file, and what a drop leaves on screen
+// is what the group's file holds, also when the drag scrolled.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { isDeepStrictEqual } from 'node:util';
 import { after, before, test } from 'node:test';
 import { nextAnswer, startSession } from '../support/devserver.mjs';
@@ -10,6 +12,7 @@ import { answered, entryLines, groupFile, openGroup, row, rowInEditing } from '.
 
 const HOSTS_TEXT = [
   '127.0.0.1 localhost',
+  '10.0.0.9 system.test',
   '# @group Dev',
   '10.0.0.1 api.dev.test',
   '10.0.0.2 db.dev.test',
@@ -70,6 +73,25 @@ test('an inline edit lasts while a search shows its row and ends when a search h
   await db.waitFor();
   assert.equal(await rowInEditing(page).count(), 0);
   assert.ok(entryLines(await groupFile(session, 'Dev')).includes('10.0.0.2 db.dev.test'));
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('Ctrl+S with an inline edit open stores the edit as Enter would, then writes it into the hosts file', async () => {
+  const { page, problems, close } = await openGroup(session, 'System');
+  const edited = row(page, 'system.test');
+  await edited.hover();
+  await edited.getByRole('button', { name: 'Edit' }).click();
+  await rowInEditing(page).getByPlaceholder('Hostname').fill(' edited.system.test ');
+  const updated = nextAnswer(page, 'update_entry');
+  await answered(page, 'write_hosts_file', () => page.keyboard.press('Control+s'));
+  assert.equal((await updated).status(), 200);
+
+  assert.match(await readFile(session.systemHosts, 'utf8'), /^10\.0\.0\.9 edited\.system\.test$/m);
+  assert.ok(entryLines(await groupFile(session, 'System')).includes('10.0.0.9 edited.system.test'));
+  await row(page, 'edited.system.test').waitFor();
+  assert.equal(await rowInEditing(page).count(), 0);
+  await page.getByText('Saved', { exact: true }).waitFor();
   assert.deepEqual(problems, []);
   await close();
 });

@@ -38,6 +38,11 @@ export function useEntryDrafts() {
     return ip && hostname ? { entryId, ip, hostname, comment: draft.comment.trim() } : null;
   }
 
+  /** Ends every edit as `finish` does; what is left to store, in no particular order. */
+  function finishAll(): EntryEdit[] {
+    return [...drafts.keys()].map(finish).filter((edit): edit is EntryEdit => edit !== null);
+  }
+
   /** Drops the edits of entries no longer among `shown`: a row lives while its entry is shown. */
   function keepShown(shown: readonly HostEntry[]): void {
     if (drafts.size === 0) return;
@@ -45,5 +50,5 @@ export function useEntryDrafts() {
     for (const entryId of [...drafts.keys()]) if (!shownIds.has(entryId)) drafts.delete(entryId);
   }
 
-  return { draftOf: (entryId: string) => drafts.get(entryId), start, cancel, finish, keepShown };
+  return { draftOf: (entryId: string) => drafts.get(entryId), start, cancel, finish, finishAll, keepShown };
 }

@@ -4,6 +4,7 @@ import { useHostsStore } from '../stores/hosts';
 import { useUpdateStore } from '../stores/update';
 import { watchSystemColorScheme } from '../theme/color-scheme';
 import { delay, waitAtMostForAnswer } from '../utils/timing';
+import { offerFinishBeforeExit } from './finish-before-exit';
 import { useSaveProcedure } from './use-save-procedure';
 
 // The native side may still be settling when the page first asks for the groups. A try whose
@@ -23,13 +24,15 @@ async function loadGroupsPatiently(hosts: ReturnType<typeof useHostsStore>): Pro
 
 /**
  * Starts the page once the root view is on screen: configuration, then the groups, then an
- * unforced update check; only then the colour-scheme listener and the Ctrl+S / Ctrl+R keys.
+ * unforced update check; only then the colour-scheme listener and the Ctrl+S / Ctrl+R keys. From
+ * the start the native side can have the user's pending edits stored before the program ends.
  */
 export function useAppStartup(): void {
   const config = useConfigStore();
   const hosts = useHostsStore();
   const update = useUpdateStore();
   const save = useSaveProcedure();
+  const withdrawFinish = offerFinishBeforeExit();
   let onScreen = true;
 
   function onKeyDown(event: KeyboardEvent): void {
@@ -58,6 +61,7 @@ export function useAppStartup(): void {
 
   onBeforeUnmount(() => {
     onScreen = false;
+    withdrawFinish();
     window.removeEventListener('keydown', onKeyDown);
   });
 }

@@ -26,17 +26,26 @@ export const useHostsStore = defineStore('hosts', () => {
   // Counts the times a load or a restore replaced the whole list: a group may then hold other
   // entries under the same id, which views showing a copy of its text must take in.
   const listReplacements = ref(0);
-  // Edits a view holds back for a moment (the text view's typing), stored before the hosts file
-  // is written, so that a save or an activation right after a keystroke writes what was typed.
-  const pendingEdits = new Set<() => Promise<void>>();
+  // Edits a view holds back (the text view's typing, an open inline edit), stored before the hosts
+  // file is written, so that a save or an activation right after a keystroke writes what was typed,
+  // and before the program ends.
+  // A view's hold gives nothing when it holds nothing back, so that a save then goes out at once.
+  const pendingEdits = new Set<() => Promise<void> | undefined>();
 
-  function holdPendingEdits(savePending: () => Promise<void>): () => void {
+  function holdPendingEdits(savePending: () => Promise<void> | undefined): () => void {
     pendingEdits.add(savePending);
     return () => pendingEdits.delete(savePending);
   }
 
-  async function storePendingEdits(): Promise<void> {
-    await Promise.all([...pendingEdits].map((savePending) => savePending()));
+  // What the views store now; none when no view holds anything back.
+  function pendingEditsStored(): Promise<void> | null {
+    const storing = [...pendingEdits].map((savePending) => savePending()).filter((saving) => saving !== undefined);
+    return storing.length > 0 ? Promise.all(storing).then(() => undefined) : null;
+  }
+
+  /** Resolves once every held edit is stored, or has failed the way its view reports. */
+  function storePendingEdits(): Promise<void> {
+    return pendingEditsStored() ?? Promise.resolve();
   }
 
   const selectedGroup = computed(() => groups.value.find((group) => group.id === selectedGroupId.value) ?? null);
@@ -87,7 +96,8 @@ export const useHostsStore = defineStore('hosts', () => {
   async function saveHosts(): Promise<void> {
     await withLoading(async () => {
       try {
-        if (pendingEdits.size > 0) await storePendingEdits();
+        const stored = pendingEditsStored();
+        if (stored) await stored;
         await invoke<null>('write_hosts_file');
         hasUnsavedChanges.value = false;
       } catch (failure) {
@@ -117,7 +127,8 @@ export const useHostsStore = defineStore('hosts', () => {
   async function activateGroup(groupId: string): Promise<void> {
     if (groups.value.find((group) => group.enabled)?.id === groupId) return;
     await recorded(async () => {
-      if (pendingEdits.size > 0) await storePendingEdits();
+      const stored = pendingEditsStored();
+      if (stored) await stored;
       groups.value = await invoke<HostGroup[]>('activate_group', { groupId });
       selectedGroupId.value = keptOrFirstOn(groups.value, selectedGroupId.value);
       // The native side writes the hosts file itself.
@@ -246,6 +257,7 @@ export const useHostsStore = defineStore('hosts', () => {
     hasUnsavedChanges,
     listReplacements,
     holdPendingEdits,
+    storePendingEdits,
     selectedGroup,
     totalEntries,
     enabledEntries,
