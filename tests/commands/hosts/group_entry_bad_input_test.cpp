@@ -195,10 +195,11 @@ TEST_F(BadInput, AFileWhereTheDataFolderBelongsFailsTheWriteAndKeepsTheChangeInM
     json args;
     std::string error_start;
   };
+  // A change of the store's files fails on its crash record, written before any of them.
   const Case cases[] = {
-      {"add_group", {{"name", "N"}}, "Failed to write hosts file: Write N.hosts: "},
-      {"import_from_text", {{"text", "5.5.5.5 e"}, {"groupName", "I"}}, "Failed to write hosts file: Write I.hosts: "},
-      {"rename_group", {{"groupId", group_id}, {"name", "R"}}, "Failed to write hosts file: Rename Dev.hosts \u2192 R.hosts: "},
+      {"add_group", {{"name", "N"}}, "Failed to write hosts file: Write store-change.json: "},
+      {"import_from_text", {{"text", "5.5.5.5 e"}, {"groupName", "I"}}, "Failed to write hosts file: Write store-change.json: "},
+      {"rename_group", {{"groupId", group_id}, {"name", "R"}}, "Failed to write hosts file: Write store-change.json: "},
       {"reorder_groups", {{"groupIds", json::array()}}, "Failed to write hosts file: Write manifest.json: "},
       {"toggle_entry", {{"groupId", group_id}, {"entryId", entry_id}, {"enabled", false}},
        "Failed to write hosts file: Write R.hosts: "},
