@@ -1,5 +1,7 @@
 #include "storage/hosts_file.hpp"
 
+#include <cerrno>
+
 #include "parser/hosts_parser.hpp"
 #include "platform/file_status.hpp"
 
@@ -8,8 +10,11 @@ namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
+// "{path}: {system text}"; where the system refused access, what would let the user through.
 std::string path_message(std::string_view path, const platform::IoError& error) {
-  return std::string(path) + ": " + error.text();
+  std::string message = std::string(path) + ": " + error.text();
+  if (error.code == EACCES || error.code == EPERM) message += administrator_rights_note;
+  return message;
 }
 
 std::string rolling_copy_of(const std::string& path) { return path + ".bak"; }
@@ -78,7 +83,8 @@ model::HostsResult<AppliedHosts> apply_hosts(const std::vector<model::HostGroup>
   if (current) {
     applied.previous_copy = current_rolling_copy(path);
     if (auto copied = platform::copy_file_content(path, rolling_copy_of(path)); !copied) {
-      return std::unexpected(model::HostsError::write_hosts_file("Backup failed: " + copied.error().text()));
+      return std::unexpected(model::HostsError::write_hosts_file("Backup failed: " +
+                                                                 path_message(rolling_copy_of(path), copied.error())));
     }
   }
   applied.previous = std::move(current);

@@ -15,6 +15,9 @@
 
 namespace pelko::storage {
 
+// Ends the text of a hosts-file error where the system refused access.
+inline constexpr std::string_view administrator_rights_note = "; administrator rights are needed";
+
 // The bytes of the hosts file at `path` and the text that is parsed from them
 // (the bytes without a leading byte-order mark). Anything but a regular file
 // is refused without blocking; the bytes must be UTF-8.
@@ -61,7 +64,8 @@ struct AppliedHosts {
 // after `before_write` and after copying the old content to `path` + ".bak"
 // (replaced, never written through a link). The file is replaced whole
 // (platform::replace_file), so a failed write leaves its previous bytes.
-// Errors: "{path}: {}" (read, then write), before_write's, "Backup failed: {}".
+// Errors: "{path}: {}" (read, then write), before_write's, "Backup failed: {path}.bak: {}";
+// each "{path}: {}" followed by administrator_rights_note where the system refused access.
 model::HostsResult<AppliedHosts> apply_hosts(const std::vector<model::HostGroup>& groups, const std::string& path,
                                              const HostsWriteAccess& access, const BeforeHostsWrite& before_write = {});
 

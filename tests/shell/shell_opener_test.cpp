@@ -1,6 +1,9 @@
 #include "shell/shell_opener.hpp"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace pelko::shell {
 namespace {
@@ -19,12 +22,18 @@ TEST(ShellOpener, PageMayOpenOnlyWebAndMailAddresses) {
   for (const auto& c : cases) EXPECT_EQ(is_page_openable(c.url), c.allowed) << c.url;
 }
 
-TEST(GioUrlOpener, PassesTheSystemsRefusalOnAsText) {
+TEST(GioUrlOpener, PassesGiosOwnMessageOn) {
+  constexpr const char* url = "pelko-no-such-scheme-handler://nothing";
+  GError* raw = nullptr;
+  ASSERT_FALSE(g_app_info_launch_default_for_uri(url, nullptr, &raw));
+  const std::unique_ptr<GError, decltype(&g_error_free)> refusal(raw, &g_error_free);
+  ASSERT_TRUE(refusal);
+
   GioUrlOpener opener;
-  const auto result = opener.open("pelko-no-such-scheme-handler://nothing");
+  const auto result = opener.open(url);
   ASSERT_FALSE(result);
-  EXPECT_FALSE(result.error().empty());
-  EXPECT_NE(result.error().find("(os error "), std::string::npos) << result.error();
+  EXPECT_EQ(result.error(), refusal->message);
+  EXPECT_EQ(result.error().find("os error"), std::string::npos) << result.error();
 }
 
 }  // namespace

@@ -19,9 +19,6 @@ namespace {
 
 using model::HostsError;
 
-// Far more than anyone makes by hand; a bound keeps a folder full of them from stalling the command.
-constexpr unsigned backups_per_second = 1000;
-
 model::BackupInfo backup_info(const std::filesystem::path& folder, const std::string& name,
                               const platform::FileStatus& status) {
   return model::BackupInfo{
@@ -47,17 +44,8 @@ std::vector<model::HostGroup> restored_in_front(std::vector<model::HostGroup>&& 
 }  // namespace
 
 model::HostsResult<std::string> create_backup(AppState& state) {
-  const std::string made_at = platform::format_local_now("%Y%m%d_%H%M%S");
-  auto folder = backups_dir(state.paths());
-  if (!folder) return std::unexpected(std::move(folder.error()));
-  // A later backup in the same second takes the next free "_2", "_3", ... rather than replacing one.
-  const auto name_for = [&](unsigned attempt) {
-    const std::string suffix = attempt == 0 ? "" : "_" + std::to_string(attempt + 1);
-    return *folder / ("hosts_" + made_at + suffix + ".bak");
-  };
-  // Through a temporary file and a rename: a failed copy leaves no cut backup behind.
-  auto made = platform::copy_file_to_new(state.paths().system_hosts_path, name_for, backups_per_second);
-  if (!made) return std::unexpected(HostsError::write_hosts_file("Backup failed: " + made.error().text()));
+  auto made = copy_to_new_backup(state.paths(), state.paths().system_hosts_path);
+  if (!made) return std::unexpected(std::move(made.error()));
   return platform::to_lossy_utf8(made->native());
 }
 

@@ -6,9 +6,14 @@
 #include <utility>
 
 #include "platform/file_status.hpp"
+#include "platform/files.hpp"
+#include "platform/local_time.hpp"
 
 namespace pelko::commands::hosts {
 namespace {
+
+// Far more than anyone makes by hand; a bound keeps a folder full of them from stalling the command.
+constexpr unsigned backups_per_second = 1000;
 
 // The absolute, normalised spelling of a path that need not exist, without a trailing separator.
 std::filesystem::path lexical_absolute(const std::filesystem::path& path) {
@@ -27,6 +32,21 @@ model::HostsResult<std::filesystem::path> backups_dir(const storage::AppPaths& p
     return std::unexpected(model::HostsError::write_hosts_file("Create backup dir: " + created.error().text()));
   }
   return folder;
+}
+
+model::HostsResult<std::filesystem::path> copy_to_new_backup(const storage::AppPaths& paths,
+                                                             const std::filesystem::path& from) {
+  const std::string made_at = platform::format_local_now("%Y%m%d_%H%M%S");
+  auto folder = backups_dir(paths);
+  if (!folder) return std::unexpected(std::move(folder.error()));
+  const auto name_for = [&](unsigned attempt) {
+    const std::string suffix = attempt == 0 ? "" : "_" + std::to_string(attempt + 1);
+    return *folder / ("hosts_" + made_at + suffix + ".bak");
+  };
+  // Through a temporary file and a rename: a failed copy leaves no cut backup behind.
+  auto made = platform::copy_file_to_new(from, name_for, backups_per_second);
+  if (!made) return std::unexpected(model::HostsError::write_hosts_file("Backup failed: " + made.error().text()));
+  return std::move(*made);
 }
 
 bool has_backup_extension(std::string_view file_name) {

@@ -16,6 +16,12 @@ namespace pelko::commands::hosts {
 // Error: "Create backup dir: {}".
 model::HostsResult<std::filesystem::path> backups_dir(const storage::AppPaths& paths);
 
+// Copies `from` into the backups folder as "hosts_{local time %Y%m%d_%H%M%S}.bak", a later
+// copy in the same second taking the next free "_2", "_3", ... rather than replacing one; the
+// path of the copy. Errors: "Create backup dir: {}", "Backup failed: {}".
+model::HostsResult<std::filesystem::path> copy_to_new_backup(const storage::AppPaths& paths,
+                                                             const std::filesystem::path& from);
+
 // Whether the part of the name after its last "." (a leading "." starts no
 // extension) is exactly "bak".
 bool has_backup_extension(std::string_view file_name);

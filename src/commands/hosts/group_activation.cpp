@@ -7,6 +7,7 @@
 #include "commands/hosts/group_edit.hpp"
 #include "commands/hosts/hosts_write.hpp"
 #include "commands/hosts/lookup.hpp"
+#include "commands/hosts/outside_edit_backup.hpp"
 #include "storage/group_store.hpp"
 #include "storage/hosts_file.hpp"
 #include "storage/store_change.hpp"
@@ -60,9 +61,10 @@ model::HostsResult<Groups> activate_group(AppState& state, std::string group_id)
   for (auto& group : *groups) group.enabled = group.id == group_id;
   (*found)->updated_at = model::Timestamp::now();
 
+  OutsideEditBackup outside(state.paths(), hosts_path);
   HostsWriteMark mark(state.paths(), hosts_path, WrittenText::Rendered);
   // Applied before replying: the page marks its view saved on this reply.
-  const auto applied = storage::apply_hosts(*groups, hosts_path, access, mark.before_write());
+  const auto applied = storage::apply_hosts(*groups, hosts_path, access, outside.before(mark.before_write()));
   if (!applied) {
     before.restore(*groups);
     (void)mark.cancel();

@@ -13,7 +13,8 @@ namespace pelko::commands::hosts {
 std::vector<model::HostGroup> get_groups(AppState& state);
 
 // Makes the group the only switched-on one, applies the hosts file before
-// replying, then writes the manifest and the active group id. When any of
+// replying (keeping a file changed outside as a backup first, as a save
+// does), then writes the manifest and the active group id. When any of
 // these writes fails, what the others changed (the switches, the group's
 // update time, the hosts file, the manifest) is put back and the error
 // returned. When the file changed and flush-on-save is set, the DNS cache is

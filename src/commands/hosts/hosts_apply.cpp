@@ -7,11 +7,23 @@
 #include "commands/hosts/dns_flush.hpp"
 #include "commands/hosts/group_edit.hpp"
 #include "commands/hosts/hosts_write.hpp"
+#include "commands/hosts/outside_edit_backup.hpp"
 #include "storage/hosts_file.hpp"
 
 namespace pelko::commands::hosts {
 
-model::HostsResult<void> write_hosts_file(AppState& state) {
+void write_json(model::json::JsonWriter& writer, const HostsFileSaved& saved) {
+  if (!saved.outside_edit_backup) {
+    writer.null();
+    return;
+  }
+  writer.begin_object();
+  writer.key("outsideEditBackup");
+  writer.string(*saved.outside_edit_backup);
+  writer.end_object();
+}
+
+model::HostsResult<HostsFileSaved> write_hosts_file(AppState& state) {
   std::vector<model::HostGroup> switched_on;
   {
     // Only switched-on groups are rendered, so only they are copied. A list that was
@@ -25,15 +37,17 @@ model::HostsResult<void> write_hosts_file(AppState& state) {
     return std::pair{config->hosts_path, config->flush_dns_on_save};
   }();
 
+  OutsideEditBackup outside(state.paths(), hosts_path);
   HostsWriteMark mark(state.paths(), hosts_path, WrittenText::Rendered);
-  const auto applied = storage::apply_hosts(switched_on, hosts_path, hosts_write_access(state), mark.before_write());
+  const auto applied =
+      storage::apply_hosts(switched_on, hosts_path, hosts_write_access(state), outside.before(mark.before_write()));
   if (!applied) {
     (void)mark.cancel();  // a failed write leaves the file's previous bytes
     return std::unexpected(applied.error());
   }
   (void)mark.settle(applied->text);  // unsettled, the next start-up load finishes the write
   if (applied->changed && flush_on_save) (void)flush_dns();
-  return {};
+  return HostsFileSaved{outside.made()};
 }
 
 }  // namespace pelko::commands::hosts

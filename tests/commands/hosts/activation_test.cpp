@@ -128,6 +128,17 @@ TEST_F(Activation, APutBackThatFailsTooIsInTheError) {
   EXPECT_EQ(read_bytes(system_hosts()), b_text);
 }
 
+TEST_F(Activation, AFileChangedOutsideIsKeptAsABackupFirst) {
+  ok("activate_group", {{"groupId", b.id}});
+  const std::string edited = read_bytes(system_hosts()) + "10.9.9.9 by-hand\n";
+  write_bytes(system_hosts(), edited);
+  ok("activate_group", {{"groupId", a.id}});
+  const json listed = ok("list_backups");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(read_bytes(listed[0]["path"].get<std::string>()), edited);
+  EXPECT_EQ(read_bytes(system_hosts()), parser::render_hosts({a}));
+}
+
 TEST_F(Activation, AChangedFileIsFollowedByADnsFlushInTheBackground) {
   set_flush_on_save(true);
   ok("activate_group", {{"groupId", b.id}});
