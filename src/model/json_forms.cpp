@@ -70,6 +70,11 @@ void write_timestamp(json::JsonWriter& writer, const Timestamp& time) {
 
 void write_json(json::JsonWriter& writer, const HostGroup& group) {
   writer.begin_object();
+  write_group_members(writer, group);
+  writer.end_object();
+}
+
+void write_group_members(json::JsonWriter& writer, const HostGroup& group) {
   writer.key("id");
   writer.string(group.id);
   writer.key("name");
@@ -82,7 +87,6 @@ void write_json(json::JsonWriter& writer, const HostGroup& group) {
   write_timestamp(writer, group.created_at);
   writer.key("updatedAt");
   write_timestamp(writer, group.updated_at);
-  writer.end_object();
 }
 
 void write_json(json::JsonWriter& writer, const GroupMeta& meta) {

@@ -15,6 +15,8 @@ namespace pelko::model {
 
 void write_json(json::JsonWriter& writer, const HostEntry& entry);
 void write_json(json::JsonWriter& writer, const HostGroup& group);
+// The group's members without the braces, for a form that adds members of its own.
+void write_group_members(json::JsonWriter& writer, const HostGroup& group);
 void write_json(json::JsonWriter& writer, const GroupMeta& meta);
 void write_json(json::JsonWriter& writer, const BackupInfo& backup);
 void write_json(json::JsonWriter& writer, const AppConfig& config);

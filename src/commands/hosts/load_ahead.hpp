@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/hosts/load_report.hpp"
 #include "model/host_group.hpp"
 
 namespace pelko::commands::hosts {
@@ -41,6 +42,7 @@ class LoadAhead {
   struct Kept {
     std::vector<model::HostGroup> groups;
     LoadInputs inputs;
+    LoadReport report{};
   };
 
   // Whether the load may run: once, and only while no read has come.

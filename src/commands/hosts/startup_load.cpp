@@ -68,37 +68,59 @@ std::optional<storage::HostsWriteRecord> record_of(const storage::AppPaths& path
   return std::nullopt;
 }
 
+// The entries of the hosts file as this program last wrote or read it, when its text is kept.
+std::optional<std::vector<model::HostEntry>> last_known_entries(const storage::AppPaths& paths,
+                                                                const std::optional<storage::HostsWriteRecord>& settled) {
+  if (!settled) return std::nullopt;
+  auto text = storage::kept_hosts_write_text(paths, *settled);
+  if (!text) return std::nullopt;
+  auto parsed = parser::parse_hosts(*text);
+  if (!parsed) return std::nullopt;
+  return parser::flatten_entries(std::move(*parsed));
+}
+
 // When someone else changed the hosts file since this program last wrote or
-// read it, and its switched-on lines differ from the active group's, the
-// file's entries (switched-off ones too) become the group's, followed by the
-// group's switched-off entries that the file does not hold. Without a settled
-// record of this path every difference counts. A file that cannot be read or
-// parsed, and one this program left as it is, leave the group as it is.
-HostsResult<void> reconcile_with_hosts_file(const storage::AppPaths& paths, const std::string& hosts_path,
+// read it, the active group takes in what they changed (adopted_entries.hpp),
+// measured against the file's text as this program left it. Without a settled
+// record of this path (a new hosts path) the group's switched-on entries stand
+// in for that text. A file that cannot be read or parsed, and one this program
+// left as it is, leave the group as it is. Returns whether the group changed.
+HostsResult<bool> reconcile_with_hosts_file(const storage::AppPaths& paths, const std::string& hosts_path,
                                             const std::optional<storage::HostsWriteRecord>& settled,
                                             model::HostGroup& active, const Groups& working) {
   auto read = storage::read_hosts_text(hosts_path);
-  if (!read) return {};
-  if (settled && settled->digest == storage::content_digest(read->bytes)) return {};
+  if (!read) return false;
+  if (settled && settled->digest == storage::content_digest(read->bytes)) return false;
   auto parsed = parser::parse_hosts(read->text());
-  if (!parsed) return {};
-  auto file_entries = parser::flatten_entries(std::move(*parsed));
-  if (!parser::same_enabled_text(file_entries, active.entries)) {
-    active.entries = adopted_entries(std::move(file_entries), std::move(active.entries));
+  if (!parsed) return false;
+  const bool changed = adopt_hosts_file_changes(active.entries, parser::flatten_entries(std::move(*parsed)),
+                                                last_known_entries(paths, settled));
+  if (changed) {
     active.updated_at = model::Timestamp::now();
-    if (auto written = storage::write_group_file(paths, active); !written) return written;
-    if (auto saved = storage::save_manifest(paths, working); !saved) return saved;
+    if (auto written = storage::write_group_file(paths, active); !written) return std::unexpected(written.error());
+    if (auto saved = storage::save_manifest(paths, working); !saved) return std::unexpected(saved.error());
   }
   // Unrecorded, the next load compares again, as it would without a record.
   (void)record_hosts_read(paths, hosts_path, read->bytes);
-  return {};
+  return changed;
+}
+
+// Whether the hosts file holds what the list renders: otherwise the next save has something to write.
+bool hosts_file_holds(const std::string& hosts_path, const Groups& groups) {
+  const auto bytes = platform::read_file(hosts_path);
+  return bytes && *bytes == parser::render_hosts(groups);
 }
 
 void switch_on_only(Groups& groups, std::string_view id) {
   for (auto& group : groups) group.enabled = group.id == id;
 }
 
-HostsResult<Groups> load_groups(AppState& state) {
+struct Loaded {
+  Groups groups;
+  LoadReport report;
+};
+
+HostsResult<Loaded> load_groups(AppState& state) {
   const storage::AppPaths& paths = state.paths();
   auto [hosts_path, active_id] = [&] {
     auto config = state.config().lock();
@@ -106,7 +128,8 @@ HostsResult<Groups> load_groups(AppState& state) {
   }();
 
   auto working = load_store(paths);
-  if (!working) return working;
+  if (!working) return std::unexpected(std::move(working.error()));
+  LoadReport report;
 
   const auto record = record_of(paths, hosts_path);
   // A write cut short leaves its own state of the file, which is finished below, not taken
@@ -138,9 +161,9 @@ HostsResult<Groups> load_groups(AppState& state) {
   }
   if (active != nullptr) {
     if (!cut) {
-      if (auto reconciled = reconcile_with_hosts_file(paths, hosts_path, settled, *active, *working); !reconciled) {
-        return std::unexpected(std::move(reconciled.error()));
-      }
+      auto reconciled = reconcile_with_hosts_file(paths, hosts_path, settled, *active, *working);
+      if (!reconciled) return std::unexpected(std::move(reconciled.error()));
+      if (*reconciled) report.adopted_group_id = active_id;
     }
     // In memory only: the manifest keeps the switches it has.
     switch_on_only(*working, active_id);
@@ -151,15 +174,15 @@ HostsResult<Groups> load_groups(AppState& state) {
     if (auto saved = storage::save_manifest(paths, *working); !saved) return std::unexpected(std::move(saved.error()));
   }
   if (cut) finish_cut_hosts_write(state, *cut, *working);
-
-  return working;
+  report.hosts_file_current = hosts_file_holds(hosts_path, *working);
+  return Loaded{std::move(*working), std::move(report)};
 }
 
 // The list the load ahead kept, while nothing it was made from has changed.
-std::optional<Groups> list_loaded_ahead(AppState& state) {
+std::optional<Loaded> list_loaded_ahead(AppState& state) {
   auto kept = state.load_ahead().take();
   if (!kept || kept->inputs != load_inputs(state)) return std::nullopt;
-  return std::move(kept->groups);
+  return Loaded{std::move(kept->groups), std::move(kept->report)};
 }
 
 }  // namespace
@@ -189,27 +212,29 @@ void load_groups_ahead(AppState& state) {
   if (!state.load_ahead().begin()) return;
   std::optional<LoadAhead::Kept> kept;
   // Taken after the load, so that what it wrote itself counts as read.
-  if (auto loaded = load_groups(state)) kept = LoadAhead::Kept{std::move(*loaded), load_inputs(state)};
+  if (auto loaded = load_groups(state)) {
+    kept = LoadAhead::Kept{std::move(loaded->groups), load_inputs(state), std::move(loaded->report)};
+  }
   state.load_ahead().finish(std::move(kept));
 }
 
-HostsResult<void> read_hosts_file_into(AppState& state, const std::function<void(const Groups&)>& use) {
+HostsResult<void> read_hosts_file_into(AppState& state, const std::function<void(const LoadedGroups&)>& use) {
   auto ahead = list_loaded_ahead(state);
-  auto loaded = ahead ? HostsResult<Groups>(std::move(*ahead)) : load_groups(state);
+  auto loaded = ahead ? HostsResult<Loaded>(std::move(*ahead)) : load_groups(state);
   auto groups = state.groups().lock();
   if (!loaded) {
     *state.last_load().lock() = std::unexpected(loaded.error());
     return std::unexpected(std::move(loaded.error()));
   }
   *state.last_load().lock() = {};
-  *groups = std::move(*loaded);
-  use(*groups);
+  *groups = std::move(loaded->groups);
+  use(LoadedGroups{*groups, loaded->report});
   return {};
 }
 
 HostsResult<Groups> read_hosts_file(AppState& state) {
   Groups copy;
-  auto loaded = read_hosts_file_into(state, [&](const Groups& groups) { copy = model::copy_groups(groups); });
+  auto loaded = read_hosts_file_into(state, [&](const LoadedGroups& list) { copy = model::copy_groups(list.groups); });
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   return copy;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/hosts/app_state.hpp"
+#include "commands/hosts/load_report.hpp"
 #include "model/host_group.hpp"
 #include "model/hosts_error.hpp"
 
@@ -16,7 +17,8 @@ namespace pelko::commands::hosts {
 // outside the program is told by the write record (hosts_write.hpp): a file
 // this program left as it is is not taken over, and one whose write a crash
 // cut short is re-applied from the store. The list in memory is replaced only
-// when every write has succeeded.
+// when every write has succeeded. The page's reply also tells what the load found
+// (load_report.hpp).
 model::HostsResult<std::vector<model::HostGroup>> read_hosts_file(AppState& state);
 
 // The same load, run at start before the page asks; the page's first read takes its list while
@@ -29,8 +31,8 @@ void load_groups_ahead(AppState& state);
 LoadInputs load_inputs(AppState& state);
 
 // The same load, handing `use` the new list as the state holds it, under the group-list lock,
-// instead of returning a copy: the reply of a blocklist is written without a second list.
-model::HostsResult<void> read_hosts_file_into(AppState& state,
-                                              const std::function<void(const std::vector<model::HostGroup>&)>& use);
+// with what the load found, instead of returning a copy: the reply of a blocklist is written
+// without a second list.
+model::HostsResult<void> read_hosts_file_into(AppState& state, const std::function<void(const LoadedGroups&)>& use);
 
 }  // namespace pelko::commands::hosts

@@ -9,6 +9,7 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -142,7 +143,7 @@ void kill_at_every_write(HostsFileKind kind) {
 }
 
 // Someone edits the hosts file after the crash and before the restart: the
-// edit is neither text of the cut write, so it is taken over as any outside
+// edit is neither text of the cut write, so it is taken in as any outside
 // edit is, and the file keeps it.
 void edit_after_every_kill(HostsFileKind kind) {
   DnsStandIn dns;
@@ -163,7 +164,10 @@ void edit_after_every_kill(HostsFileKind kind) {
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(read_bytes(paths.system_hosts_path), left + edit);
     const bool b_active = loaded[1]["enabled"].get<bool>();
-    EXPECT_EQ(hostnames_of(loaded[b_active ? 1 : 0]).back(), "by-hand");
+    // The active group takes the edit in and keeps every entry of its own.
+    const Lines active = hostnames_of(loaded[b_active ? 1 : 0]);
+    EXPECT_NE(std::ranges::find(active, "by-hand"), active.end());
+    for (const auto& own : b_active ? b_hosts : a_hosts) EXPECT_NE(std::ranges::find(active, own), active.end()) << own;
     EXPECT_EQ(hostnames_of(loaded[b_active ? 0 : 1]), b_active ? a_hosts : b_hosts);
   });
   EXPECT_TRUE(edited_a_pending_write);

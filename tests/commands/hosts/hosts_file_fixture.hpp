@@ -67,6 +67,23 @@ class HostsFileCommands : public ::testing::Test {
   json config_file() const { return json::parse(config_text()); }
   std::string memory() { return model::to_json(app.state()->groups().copy(), model::json::Style::Compact); }
 
+  // A start-up load's reply without what the load reports on the switched-on group: the list as get_groups gives it.
+  static json list_of(json loaded) {
+    for (auto& g : loaded) {
+      g.erase("adoptedHostsFileChanges");
+      g.erase("hostsFileCurrent");
+    }
+    return loaded;
+  }
+  // What the load reports on its switched-on group: whether it took in outside changes, whether the file is current.
+  static std::pair<bool, bool> load_report(const json& loaded) {
+    for (const auto& g : loaded) {
+      if (g["enabled"]) return {g["adoptedHostsFileChanges"], g["hostsFileCurrent"]};
+    }
+    ADD_FAILURE() << "no group is switched on";
+    return {};
+  }
+
   static std::vector<bool> switches(const json& groups) {
     std::vector<bool> on;
     for (const auto& g : groups) on.push_back(g["enabled"].get<bool>());

@@ -163,7 +163,8 @@ TEST_F(StartupLoad, TheActiveGroupTakesOverHostLinesChangedOutsideTheProgram) {
 }
 
 // The hosts file never holds switched-off entries: taking it over keeps those of the
-// active group that it does not hold, after its own entries and still switched off.
+// active group that it does not hold, in their places and still switched off; a line
+// the file adds goes after the entry of the file line before it.
 TEST_F(StartupLoad, TakingOverTheHostsFileKeepsTheSwitchedOffEntriesItDoesNotHold) {
   const auto dev = group("Dev", {{"10.0.0.1", "on.test", ""},
                                  {"10.0.0.2", "kept-off.test", "why", false},
@@ -178,15 +179,15 @@ TEST_F(StartupLoad, TakingOverTheHostsFileKeepsTheSwitchedOffEntriesItDoesNotHol
                                   "# 10.0.0.5 commented.test\n"
                                   "10.0.0.6 renamed.test\n");
 
-  const Lines expected = {"10.0.0.1 on.test on",         "10.0.0.9 outside.test on", "10.0.0.3 on-by-hand.test on",
-                          "10.0.0.5 commented.test off", "10.0.0.6 renamed.test on", "10.0.0.2 kept-off.test off",
-                          "10.0.0.4 also-off.test off",  "10.0.0.6 other-name.test off"};
+  const Lines expected = {"10.0.0.1 on.test on",         "10.0.0.9 outside.test on",   "10.0.0.2 kept-off.test off",
+                          "10.0.0.3 on-by-hand.test on", "10.0.0.4 also-off.test off", "10.0.0.5 commented.test off",
+                          "10.0.0.6 renamed.test on",    "10.0.0.6 other-name.test off"};
   const json groups = ok("read_hosts_file");
   EXPECT_EQ(entry_texts(groups[0]), expected);
-  EXPECT_EQ(groups[0]["entries"][5]["comment"], "why");
+  EXPECT_EQ(groups[0]["entries"][2]["comment"], "why");
   EXPECT_EQ(read_bytes(data_dir() / "Dev.hosts"),
-            "10.0.0.1 on.test\n10.0.0.9 outside.test\n10.0.0.3 on-by-hand.test\n# 10.0.0.5 commented.test\n"
-            "10.0.0.6 renamed.test\n# 10.0.0.2 kept-off.test # why\n# 10.0.0.4 also-off.test\n# 10.0.0.6 other-name.test");
+            "10.0.0.1 on.test\n10.0.0.9 outside.test\n# 10.0.0.2 kept-off.test # why\n10.0.0.3 on-by-hand.test\n"
+            "# 10.0.0.4 also-off.test\n# 10.0.0.5 commented.test\n10.0.0.6 renamed.test\n# 10.0.0.6 other-name.test");
   TestApp again(dir.path());
   again.state()->config().lock()->active_group_id = dev.id;
   EXPECT_EQ(entry_texts(again.ok("read_hosts_file")[0]), expected);
@@ -204,7 +205,7 @@ TEST_F(StartupLoad, TheNewActiveIdStaysInMemoryWhenTheConfigurationCannotBeLocke
 
 // Edits of the active group that were stored but not yet applied are not an
 // outside edit of the hosts file: a restart keeps them, while an edit of the
-// file itself is still taken over.
+// file itself is taken in beside them.
 TEST_F(StartupLoad, ARestartKeepsEditsOfTheActiveGroupThatWereNotApplied) {
   const auto dev = group("Dev", {{"127.0.0.1", "localhost", ""}});
   load({dev}, dev.id);
@@ -220,7 +221,86 @@ TEST_F(StartupLoad, ARestartKeepsEditsOfTheActiveGroupThatWereNotApplied) {
   EXPECT_EQ(entry_texts(restarted()[0]), (Lines{"127.0.0.1 localhost on", "10.0.0.5 added on"}));
 
   write_bytes(system_hosts(), read_bytes(system_hosts()) + "1.1.1.1 by-hand\n");
-  EXPECT_EQ(entry_texts(restarted()[0]), (Lines{"127.0.0.1 localhost on", "1.1.1.1 by-hand on"}));
+  EXPECT_EQ(entry_texts(restarted()[0]), (Lines{"127.0.0.1 localhost on", "1.1.1.1 by-hand on", "10.0.0.5 added on"}));
+}
+
+// Measured against the text this program last wrote: what the file added is taken
+// in, what it lost is switched off, and what was stored since stays as the user left it.
+TEST_F(StartupLoad, AnOutsideEditIsTakenInWithoutDroppingWhatTheStoreHolds) {
+  const auto dev = group("Dev", {{"10.0.0.1", "a", ""}, {"10.0.0.2", "b", ""}, {"10.0.0.3", "c", ""},
+                                 {"10.0.0.4", "d", "", false}});
+  const std::string b_id = load({dev}, dev.id)[0]["entries"][1]["id"];
+  ok("write_hosts_file");
+  ok("add_entry", {{"groupId", dev.id}, {"ip", "10.0.0.5"}, {"hostname", "typed"}, {"comment", ""}});
+  ok("toggle_entry", {{"groupId", dev.id}, {"entryId", b_id}, {"enabled", false}});
+  std::string file = read_bytes(system_hosts());
+  file.erase(file.find("10.0.0.1 a\n"), std::string("10.0.0.1 a\n").size());
+  write_bytes(system_hosts(), file + "1.1.1.1 x\n");
+
+  TestApp restarted(dir.path());
+  restarted.state()->config().lock()->active_group_id = dev.id;
+  const json groups = restarted.ok("read_hosts_file");
+  const Lines merged{"10.0.0.1 a off", "10.0.0.2 b off", "10.0.0.3 c on", "1.1.1.1 x on", "10.0.0.4 d off", "10.0.0.5 typed on"};
+  EXPECT_EQ(entry_texts(groups[0]), merged);
+  EXPECT_EQ(load_report(groups), std::pair(true, false));  // the store renders c, x and typed; the file holds b, c and x
+  EXPECT_EQ(read_bytes(data_dir() / "Dev.hosts"),
+            "# 10.0.0.1 a\n# 10.0.0.2 b\n10.0.0.3 c\n1.1.1.1 x\n# 10.0.0.4 d\n10.0.0.5 typed");
+
+  // Taken in once: the next load finds the file as this one read it.
+  EXPECT_EQ(entry_texts(restarted.ok("read_hosts_file")[0]), merged);
+  restarted.ok("write_hosts_file");
+  const json saved = restarted.ok("read_hosts_file");
+  EXPECT_EQ(entry_texts(saved[0]), merged);
+  EXPECT_EQ(load_report(saved), std::pair(false, true));
+}
+
+// A new hosts path has no text of this program's to measure against: what the new
+// file adds is taken in, and what it lacks stays in the group, switched off.
+TEST_F(StartupLoad, ANewHostsPathKeepsEveryEntrySwitchingOffWhatItsFileLacks) {
+  const auto dev = group("Dev", {{"10.0.0.1", "a", ""}, {"10.0.0.2", "b", ""}, {"10.0.0.3", "c", "", false}});
+  load({dev}, dev.id);
+  ok("write_hosts_file");
+  const std::string other = (dir / "other-hosts").string();
+  struct Case {
+    std::string label;
+    std::string text;
+    Lines entries;
+  };
+  const Case cases[] = {
+      {"an empty file", "", {"10.0.0.1 a off", "10.0.0.2 b off", "10.0.0.3 c off"}},
+      {"a file of its own", "10.0.0.2 b\n9.9.9.9 y\n", {"10.0.0.1 a off", "10.0.0.2 b on", "9.9.9.9 y on", "10.0.0.3 c off"}},
+  };
+  for (const auto& c : cases) {
+    set_hosts_path(system_hosts());
+    ok("read_hosts_file");
+    write_bytes(other, c.text);
+    set_hosts_path(other);
+    const json groups = ok("read_hosts_file");
+    EXPECT_EQ(entry_texts(groups[0]), c.entries) << c.label;
+    EXPECT_EQ(load_report(groups), std::pair(true, false)) << c.label;
+    EXPECT_EQ(read_bytes(other), c.text) << c.label;  // a load never writes the hosts file
+  }
+  // Back on the first path, its lines are switched on again and the new file's line off.
+  set_hosts_path(system_hosts());
+  EXPECT_EQ(entry_texts(ok("read_hosts_file")[0]), (Lines{"10.0.0.1 a on", "10.0.0.2 b on", "9.9.9.9 y off", "10.0.0.3 c off"}));
+}
+
+// The page shows "Saved" only while the hosts file holds what the list renders.
+TEST_F(StartupLoad, TheLoadTellsWhetherTheHostsFileHoldsWhatTheListRenders) {
+  const auto dev = group("Dev", {{"10.0.0.1", "a", ""}});
+  const json first = load({dev}, dev.id);
+  EXPECT_EQ(load_report(first), std::pair(false, false));  // no hosts file yet
+  ok("write_hosts_file");
+  EXPECT_EQ(load_report(ok("read_hosts_file")), std::pair(false, true));
+  // A change stored but not written (a save that failed, a quit before saving).
+  ok("add_entry", {{"groupId", dev.id}, {"ip", "10.0.0.2"}, {"hostname", "unsaved"}, {"comment", ""}});
+  TestApp restarted(dir.path());
+  restarted.state()->config().lock()->active_group_id = dev.id;
+  const json groups = restarted.ok("read_hosts_file");
+  EXPECT_EQ(entry_texts(groups[0]), (Lines{"10.0.0.1 a on", "10.0.0.2 unsaved on"}));
+  EXPECT_EQ(load_report(groups), std::pair(false, false));
+  restarted.ok("write_hosts_file");
+  EXPECT_EQ(load_report(restarted.ok("read_hosts_file")), std::pair(false, true));
 }
 
 // The groups seeded from the hosts file are what it held: switching an entry
@@ -355,7 +435,7 @@ TEST_F(StartupLoad, TheLoadAheadRepliesToTheFirstReadAsThatReadWouldHave) {
   EXPECT_EQ(entry_texts(groups[1]), Lines{"10.0.0.1 b on"});
   EXPECT_EQ(names(manifest()), names(groups));
   EXPECT_EQ(config_file()["activeGroupId"], groups[0]["id"]);
-  EXPECT_EQ(ok("get_groups"), groups);
+  EXPECT_EQ(ok("get_groups"), list_of(groups));
 }
 
 // A list planted as the load ahead's, beside the store on disk, shows which of the two the first
@@ -411,7 +491,7 @@ TEST_F(StartupLoad, ALoadAheadThatFailsLeavesItsFailureToTheFirstRead) {
 TEST_F(StartupLoad, GetGroupsRepliesTheListInMemory) {
   EXPECT_EQ(ok("get_groups"), json::array());
   const json loaded = load({group("A", {{"10.0.0.1", "a", ""}}), group("B", {})}, "");
-  EXPECT_EQ(ok("get_groups"), loaded);
+  EXPECT_EQ(ok("get_groups"), list_of(loaded));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 // Written from the list as the state keeps it: a copy of a blocklist-sized list for the reply
 // would take as much memory, and as long, again.
 Reply read_hosts_file(commands::hosts::AppState& state) {
-  return reply_from_view<std::vector<model::HostGroup>>(
+  return reply_from_view<commands::hosts::LoadedGroups>(
       [&](const auto& view) { return commands::hosts::read_hosts_file_into(state, view); });
 }
 
