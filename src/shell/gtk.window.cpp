@@ -1,6 +1,7 @@
 #include <gdk/gdkx.h>
 
 #include "shell/detail/app_core.hpp"
+#include "shell/detail/gtk_resize_edges.hpp"
 #include "shell/detail/gtk_window_parts.hpp"
 #include "shell/detail/window_factory.hpp"
 
@@ -26,6 +27,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   auto& parts = window.parts();
   parts.window = nullptr;
   parts.view = nullptr;
+  parts.resize_edges = nullptr;
   emit(*parts.core, window, WindowEventKind::destroyed, false);
   // Dropping the Window here would pull it from under GTK's signal emission.
   struct Forget {
@@ -47,6 +49,10 @@ gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   auto& parts = window.parts();
   const bool minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   const bool maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  if (parts.resize_edges != nullptr) {
+    const bool fills = (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
+    detail::show_resize_edges(parts.resize_edges, !fills);
+  }
   if (minimized != parts.minimized) {
     parts.minimized = minimized;
     emit(*parts.core, window, WindowEventKind::minimized_changed, minimized);
@@ -105,6 +111,16 @@ gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data) {
   parts.press_root_y = static_cast<gint>(event->y_root);
   parts.press_time = event->time;
   return FALSE;
+}
+
+bool button_held(GtkWidget* widget, guint button) {
+  GdkWindow* native = gtk_widget_get_window(widget);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (native == nullptr || pointer == nullptr || button < 1 || button > 5) return false;
+  GdkModifierType state{};
+  gdk_window_get_device_position(native, pointer, nullptr, nullptr, &state);
+  return (state & (GDK_BUTTON1_MASK << (button - 1))) != 0;
 }
 
 GdkPixbuf* pixbuf_from(const Icon& icon) {
@@ -179,6 +195,9 @@ WindowResult Window::set_focus() {
 WindowResult Window::start_dragging() {
   if (parts_->window == nullptr) return gone();
   if (!parts_->has_press) return std::unexpected(std::string("no pointer press to drag from"));
+  // A click let go before the page asked would leave the window manager moving the window until
+  // the next press, which it then takes: the second press of a double click on the title bar.
+  if (!button_held(parts_->window, parts_->press_button)) return {};
   gtk_window_begin_move_drag(GTK_WINDOW(parts_->window), static_cast<gint>(parts_->press_button), parts_->press_root_x,
                              parts_->press_root_y, parts_->press_time);
   return {};
@@ -247,7 +266,11 @@ std::expected<std::unique_ptr<Window>, std::string> create_window(AppCore& core,
   Window* self = window.get();
   WebKitWebView* view = create_web_view(core, *self, config.transparent);
   self->parts().view = view;
-  gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
+  if (!config.decorations && config.resizable) {
+    self->parts().resize_edges = add_with_resize_edges(gtk_window, GTK_WIDGET(view));
+  } else {
+    gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
+  }
 
   g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), self);
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), self);

@@ -814,6 +814,71 @@ def scenario_without_tray_host(desktop, args):
           " a later tray host gets the icon")
 
 
+def drag(start, by):
+    """Presses the left button at `start` (root coordinates), moves by `by` in steps and lets go."""
+    run("xdotool", "mousemove", str(start[0]), str(start[1]))
+    time.sleep(0.2)
+    run("xdotool", "mousedown", "1")
+    time.sleep(0.2)
+    for step in range(1, 6):
+        run("xdotool", "mousemove", str(start[0] + by[0] * step // 5), str(start[1] + by[1] * step // 5))
+        time.sleep(0.05)
+    time.sleep(0.2)
+    run("xdotool", "mouseup", "1")
+
+
+def geometry_after(window, what, expected):
+    """Waits until the window's (x, y, width, height) is `expected`."""
+    seen = [None]
+
+    def probe():
+        info = window_info(window)
+        seen[0] = (info["x"], info["y"], info["width"], info["height"])
+        return seen[0] == expected
+
+    try:
+        wait_for(what, probe, timeout=5)
+    except Failure:
+        raise Failure(f"{what}: the window is {seen[0]}, not {expected}")
+
+
+def maximized(window):
+    state = run("xprop", "-id", window, "_NET_WM_STATE")
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+
+def scenario_window_edges(desktop, args):
+    """The frameless window's edges and corners resize it, down to its minimum; a double click in
+    the title bar maximises it and a second one restores it."""
+    _, window = start(desktop, args[0])
+    x, y = (SCREEN[0] - 1000) // 2, (SCREEN[1] - 680) // 2
+    geometry_after(window, "the window at its start", (x, y, 1000, 680))
+    drag((x + 1000 - 2, y + 340), (100, 0))
+    geometry_after(window, "the right edge dragged by 100", (x, y, 1100, 680))
+    drag((x + 2, y + 2), (-60, -40))
+    x, y = x - 60, y - 40
+    geometry_after(window, "the top left corner dragged both ways", (x, y, 1160, 720))
+    drag((x + 1, y + 360), (500, 0))
+    geometry_after(window, "the left edge dragged past the minimum width", (x + 360, y, 800, 720))
+    x += 360
+    drag((x + 400, y + 720 - 1), (0, -400))
+    geometry_after(window, "the bottom edge dragged past the minimum height", (x, y, 800, 500))
+
+    # The title bar's drag area, beside the title: a double click maximises, the next restores.
+    for expected in (True, False):
+        info = window_info(window)
+        run("xdotool", "mousemove", str(info["x"] + 400), str(info["y"] + 20))
+        time.sleep(0.3)
+        run("xdotool", "click", "--repeat", "2", "--delay", "120", "1")
+        wait_for(f"a double click to {'maximise' if expected else 'restore'} the window",
+                 lambda: maximized(window) == expected, timeout=5)
+    geometry_after(window, "the restored window", (x, y, 800, 500))
+    drag((x + 400, y + 20), (50, 30))
+    geometry_after(window, "the title bar dragged", (x + 50, y + 30, 800, 500))
+    print("window edges: an edge, a corner both ways, the minimum; a double click on the title bar"
+          " maximises and restores, a drag moves")
+
+
 SCENARIOS = {
     "frame": scenario_frame,
     "window": scenario_window,
@@ -831,6 +896,7 @@ SCENARIOS = {
     "ends_on_signal": scenario_ends_on_signal,
     "second_screen": scenario_second_screen,
     "without_tray_host": scenario_without_tray_host,
+    "window_edges": scenario_window_edges,
 }
 # The screens of the virtual display, where a scenario needs more than one.
 SCREENS = {"second_screen": [SCREEN, SECOND_SCREEN]}

@@ -19,6 +19,7 @@ struct Window::Parts {
   detail::AppCore* core = nullptr;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  GtkWidget* resize_edges = nullptr;  // none when the window has a frame or a fixed size
   std::string page_uri;  // what the view loads at start, and again after its web process ended
   RestartPacer restarts;
   guint reload_source = 0;

@@ -44,14 +44,16 @@ describe('AppHeader', () => {
   });
 
   it.each([
-    ['the title', '.app-header__title', 'plugin:window|toggle_maximize'],
-    ['the bar itself', '.app-header', 'plugin:window|toggle_maximize'],
-    ['a window button', 'button[title="Minimize"]', null],
-  ])('the second press of a double click on %s', async (_case, selector, cmd) => {
+    ['the title, second press', '.app-header__title', 2, 'plugin:window|toggle_maximize'],
+    ['the bar itself, second press', '.app-header', 2, 'plugin:window|toggle_maximize'],
+    ['the title, third press', '.app-header__title', 3, 'plugin:window|start_dragging'],
+    ['the title, fourth press', '.app-header__title', 4, 'plugin:window|toggle_maximize'],
+    ['a window button, second press', 'button[title="Minimize"]', 2, null],
+  ])('a double click on %s', async (_case, selector, detail, cmd) => {
     const native = installFakeNative(windowCommands);
     const wrapper = mount(AppHeader);
 
-    await wrapper.get(selector).trigger('mousedown', { button: 0, detail: 2 });
+    await wrapper.get(selector).trigger('mousedown', { button: 0, detail });
 
     expect(native.calls.map((call) => call.cmd)).toEqual(cmd ? [cmd] : []);
   });
