@@ -2,12 +2,13 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
-#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/detail/app_core.hpp"
+#include "shell/detail/tray_bus_watch.hpp"
 #include "shell/detail/tray_icon.hpp"
 #include "shell/detail/tray_indicator.hpp"
 
@@ -21,9 +22,7 @@ struct TrayIcon::Parts {
   std::string icon_file;
   AppIndicator* indicator = nullptr;
   GtkWidget* menu = nullptr;
-  GDBusConnection* bus = nullptr;
-  guint bus_filter = 0;
-  std::string item_path;  // the indicator's object path on the session bus
+  std::unique_ptr<TrayBusWatch> bus_watch;
   struct Item {
     Parts* parts;
     std::string id;
@@ -38,57 +37,14 @@ void on_item(GtkMenuItem*, gpointer data) {
   if (item.parts->spec.on_menu_event) item.parts->spec.on_menu_event(item.parts->core->handle, item.id);
 }
 
-// Reports a completed left click of the icon on the main loop.
-void report_click(const std::weak_ptr<TrayIcon::Parts>& weak) {
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer raw) -> gboolean {
-        const auto target = static_cast<std::weak_ptr<TrayIcon::Parts>*>(raw)->lock();
-        if (target && target->spec.on_icon_event) {
-          const TrayIconEvent event{TrayEventKind::click, MouseButton::left, ButtonState::up, target->id};
-          target->spec.on_icon_event(target->core->handle, event);
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new std::weak_ptr<TrayIcon::Parts>(weak),
-      [](gpointer raw) { delete static_cast<std::weak_ptr<TrayIcon::Parts>*>(raw); });
-}
-
-// The indicator library answers no primary activation (a host sends `Activate` for a left click)
-// and acts on a secondary one only through an item of the menu, so both are read off the bus as
-// they arrive. `Activate` is answered here, since the library would refuse it as unknown.
-GDBusMessage* watch_activation(GDBusConnection* bus, GDBusMessage* message, gboolean incoming, gpointer data) {
-  const auto& weak = *static_cast<std::weak_ptr<TrayIcon::Parts>*>(data);
-  if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
-  const char* member = g_dbus_message_get_member(message);
-  const char* path = g_dbus_message_get_path(message);
-  const char* interface = g_dbus_message_get_interface(message);
-  const auto parts = weak.lock();
-  if (!parts || member == nullptr || path == nullptr || parts->item_path != path) return message;
-  if (std::strcmp(member, "Activate") == 0 &&
-      (interface == nullptr || std::strcmp(interface, "org.kde.StatusNotifierItem") == 0)) {
-    report_click(weak);
-    if ((g_dbus_message_get_flags(message) & G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED) == 0) {
-      GDBusMessage* reply = g_dbus_message_new_method_reply(message);
-      g_dbus_connection_send_message(bus, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
-      g_object_unref(reply);
-    }
-    g_object_unref(message);
-    return nullptr;
-  }
-  if (std::strcmp(member, "SecondaryActivate") == 0 || std::strcmp(member, "XAyatanaSecondaryActivate") == 0) {
-    report_click(weak);
-  }
-  return message;
-}
-
-// The object path under which the indicator library publishes an indicator id.
-std::string indicator_path(const std::string& id) {
-  std::string clean = id;
-  for (char& c : clean) {
-    if (!g_ascii_isalnum(c)) c = '_';
-  }
-  return "/org/ayatana/NotificationItem/" + clean;
+// Hands an event of the pointer over the icon, from either tray, to the icon's handler.
+std::function<void(TrayIconEvent)> icon_events_of(const std::shared_ptr<TrayIcon::Parts>& parts) {
+  return [weak = std::weak_ptr<TrayIcon::Parts>(parts)](TrayIconEvent event) {
+    const auto target = weak.lock();
+    if (!target || !target->spec.on_icon_event) return;
+    event.tray_id = target->id;
+    target->spec.on_icon_event(target->core->handle, event);
+  };
 }
 
 using PixbufPtr = std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)>;
@@ -133,10 +89,7 @@ std::expected<void, std::string> write_icon(TrayIcon::Parts& parts, GdkPixbuf* p
 TrayIcon::TrayIcon(std::shared_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
 TrayIcon::~TrayIcon() {
-  if (parts_->bus != nullptr) {
-    g_dbus_connection_remove_filter(parts_->bus, parts_->bus_filter);
-    g_object_unref(parts_->bus);
-  }
+  parts_->bus_watch.reset();
   if (parts_->indicator != nullptr) {
     app_indicator_set_status(parts_->indicator, APP_INDICATOR_STATUS_PASSIVE);
     g_object_unref(parts_->indicator);
@@ -171,16 +124,12 @@ std::expected<std::unique_ptr<TrayIcon>, std::string> TrayIcon::create(AppCore& 
   }
   gtk_widget_show_all(p.menu);
 
-  p.indicator = new_tray_indicator(p.id.c_str(), p.icon_dir.c_str(), image->get());
+  p.indicator = new_tray_indicator(p.id.c_str(), p.icon_dir.c_str(), image->get(), p.spec.tooltip.c_str(),
+                                   icon_events_of(tray->parts_));
   if (p.indicator == nullptr) return std::unexpected(std::string("cannot create the tray indicator"));
   app_indicator_set_title(p.indicator, p.spec.tooltip.c_str());
   app_indicator_set_menu(p.indicator, GTK_MENU(p.menu));
-  p.item_path = indicator_path(p.id);
-  p.bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (p.bus != nullptr) {
-    p.bus_filter = g_dbus_connection_add_filter(p.bus, watch_activation, new std::weak_ptr<Parts>(tray->parts_),
-                                                [](gpointer raw) { delete static_cast<std::weak_ptr<Parts>*>(raw); });
-  }
+  p.bus_watch = TrayBusWatch::start(indicator_path(p.id), p.spec.tooltip, icon_events_of(tray->parts_));
   app_indicator_set_status(p.indicator, APP_INDICATOR_STATUS_ACTIVE);
   return tray;
 }

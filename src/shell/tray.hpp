@@ -37,8 +37,9 @@ struct TrayIconSpec {
   std::string tooltip;
   std::vector<MenuItem> menu;
   std::function<void(App& app, const std::string& item_id)> on_menu_event;
-  // The indicator reports no plain clicks; its activations (the primary one a host sends for a
-  // left click, and the secondary one, usually a middle click) arrive here as a completed left click.
+  // On the stand-in status icon: each press, release and double click. A tray host reports no
+  // plain clicks: its primary activation (a left click) arrives as a completed left click, its
+  // secondary one (a middle click) as a completed middle click.
   std::function<void(App& app, const TrayIconEvent& event)> on_icon_event;
 };
 

@@ -370,12 +370,20 @@ def scenario_tray(desktop, args):
     click("显示窗口 / Show")
     wait_for("the show item to show the window", lambda: is_viewable(window), timeout=10)
 
-    # A left click (the host sends Activate) and a middle click (SecondaryActivate) both show it.
-    for activation in ("Activate", "SecondaryActivate"):
-        close_window(window)
+    # A middle click (the host sends SecondaryActivate) does nothing; a left click (Activate) shows it.
+    def activate(activation):
         run("gdbus", "call", "--session", "--dest", sender, "--object-path", item, "--method",
             f"org.kde.StatusNotifierItem.{activation}", "0", "0")
-        wait_for(f"{activation} to show the window", lambda: is_viewable(window), timeout=10)
+
+    close_window(window)
+    activate("SecondaryActivate")
+    time.sleep(1.5)  # what must not happen has no event to wait for
+    check(not is_viewable(window), "SecondaryActivate showed the window")
+    activate("Activate")
+    wait_for("Activate to show the window", lambda: is_viewable(window), timeout=10)
+    tooltip = run("gdbus", "call", "--session", "--dest", sender, "--object-path", item, "--method",
+                  "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "ToolTip")
+    check(f"'{TRAY_TITLE}'" in tooltip, f"the item's ToolTip is {tooltip}")
 
     close_window(window)
     # The program may end before the menu's answer to the click reaches the tray host.
@@ -386,7 +394,7 @@ def scenario_tray(desktop, args):
         raise Failure("the exit item did not end the program")
     check(status == 0, f"the exit item ended the program with {status}")
     check(watcher_process.poll() is None, "the tray host went away")
-    print("tray: items in order, flush, show, both activations, exit with 0")
+    print("tray: items in order, flush, show, Activate shows, SecondaryActivate does not, tooltip, exit with 0")
 
 
 def full_config(shortcut):
@@ -879,6 +887,65 @@ def scenario_window_edges(desktop, args):
           " maximises and restores, a drag moves")
 
 
+def tray_tooltip_shown(program, before):
+    """Whether a tooltip window of the program is on screen besides the windows in `before`."""
+    for candidate in set(visible_windows_of(program)) - before:
+        kind = run("xprop", "-id", candidate, "_NET_WM_WINDOW_TYPE", check_rc=False)
+        if "_NET_WM_WINDOW_TYPE_TOOLTIP" in kind:
+            return True
+    return False
+
+
+def scenario_tray_clicks(desktop, args):
+    """Without a tray host, the status icon docked in an XEmbed notification area: a left click
+    shows the hidden window, and so does a double click; a right click opens the menu and shows
+    nothing; a middle click does nothing; hovering shows the tooltip."""
+    executable, xembed_tray = args[0], args[1]
+    _, window = start(desktop, executable)
+    desktop.spawn([xembed_tray], log="xembed-tray.log")
+    docked = wait_for("the status icon in the notification area", lambda: re.search(
+        r"^DOCKED (\d+)$", open(os.path.join(desktop.work, "xembed-tray.log")).read(), re.M))
+    wait_for("the icon to be drawn", lambda: drawn_extent(docked.group(1)))
+    icon = window_info(docked.group(1))
+    centre = (str(icon["x"] + 12), str(icon["y"] + 12))
+    others = set(visible_windows_of("pelko-hosts"))
+
+    def menu_open():
+        return bool(set(visible_windows_of("pelko-hosts")) - others - {window})
+
+    def close_menu():
+        run("xdotool", "key", "Escape")
+        wait_for("the tray menu to close", lambda: not menu_open(), timeout=5)
+
+    close_window(window)
+    others = set(visible_windows_of("pelko-hosts"))
+    run("xdotool", "mousemove", *centre, "click", "3")
+    wait_for("a right click to open the tray menu", menu_open, timeout=5)
+    time.sleep(1)  # what must not happen has no event to wait for
+    check(not is_viewable(window), "a right click showed the window")
+    close_menu()
+
+    run("xdotool", "mousemove", *centre, "click", "2")
+    time.sleep(1.5)
+    check(not is_viewable(window) and not menu_open(), "a middle click showed the window or the menu")
+
+    for clicks in ("1", "2"):
+        run("xdotool", "mousemove", *centre, "click", "--repeat", clicks, "--delay", "120", "1")
+        wait_for(f"{clicks} left click(s) to show the window", lambda: is_viewable(window), timeout=10)
+        if menu_open():
+            close_menu()
+        close_window(window)
+
+    # The pointer resting on the icon brings up its tooltip.
+    before = set(visible_windows_of("pelko-hosts"))
+    run("xdotool", "mousemove", str(icon["x"] + 10), str(icon["y"] + 10))
+    time.sleep(0.2)
+    run("xdotool", "mousemove", *centre)
+    wait_for("the tray icon's tooltip", lambda: tray_tooltip_shown("pelko-hosts", before), timeout=5)
+    print("tray clicks: left and double click show the window, right opens only the menu, middle does"
+          " nothing; the tooltip shows on hover")
+
+
 SCENARIOS = {
     "frame": scenario_frame,
     "window": scenario_window,
@@ -897,6 +964,7 @@ SCENARIOS = {
     "second_screen": scenario_second_screen,
     "without_tray_host": scenario_without_tray_host,
     "window_edges": scenario_window_edges,
+    "tray_clicks": scenario_tray_clicks,
 }
 # The screens of the virtual display, where a scenario needs more than one.
 SCREENS = {"second_screen": [SCREEN, SECOND_SCREEN]}

@@ -22,9 +22,11 @@ int main() {
                          if (id == "quit") on.exit(0);
                        },
                        [](App&, const TrayIconEvent& event) {
-                         const bool left_up = event.kind == TrayEventKind::click && event.button == MouseButton::left &&
-                                              event.state == ButtonState::up;
-                         std::printf("ICON %s\n", left_up ? "left-up-click" : "other");
+                         static constexpr const char* kinds[] = {"click", "double-click", "enter", "move", "leave"};
+                         static constexpr const char* buttons[] = {"left", "right", "middle"};
+                         std::printf("ICON %s %s %s\n", kinds[static_cast<int>(event.kind)],
+                                     buttons[static_cast<int>(event.button)],
+                                     event.state == ButtonState::up ? "up" : "down");
                          std::fflush(stdout);
                        }});
                  })

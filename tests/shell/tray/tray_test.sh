@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs under dbus-run-session and xvfb-run: a stand-in tray host, the tray application, and the
-# calls a host makes (read the menu, secondary activation, menu clicks).
+# calls a host makes (read the menu and the tooltip, activations, menu clicks).
 set -u
 watcher=$1
 app=$2
@@ -28,10 +28,26 @@ expected=$(printf '%s\n' "显示窗口 / Show" "刷新 DNS / Flush DNS" "退出 
 [ "$labels" = "$expected" ] || fail "menu labels were: $labels"
 ids=$(echo "$layout" | grep -o "<([0-9]*, {'label'" | grep -o "[0-9]*")
 
-gdbus call --session --dest "$sender" --object-path "$item" \
-  --method org.kde.StatusNotifierItem.SecondaryActivate 0 0 > /dev/null
-for _ in $(seq 50); do grep -q "^ICON" "$work/app.log" && break; sleep 0.1; done
-grep -qx "ICON left-up-click" "$work/app.log" || fail "secondary activation did not arrive as a left click"
+# The tooltip, asked for alone and among all the item's properties.
+tooltip="('', @a(iiay) [], 'Tray tip', '')"
+asked=$(gdbus call --session --dest "$sender" --object-path "$item" \
+  --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip)
+[ "$asked" = "(<$tooltip>,)" ] || fail "ToolTip was: $asked"
+all=$(gdbus call --session --dest "$sender" --object-path "$item" \
+  --method org.freedesktop.DBus.Properties.GetAll org.kde.StatusNotifierItem)
+case "$all" in
+  *"'ToolTip': <$tooltip>"*"'Menu': "* | *"'Menu': "*"'ToolTip': <$tooltip>"*) ;;
+  *) fail "GetAll gave: $all" ;;
+esac
+
+# A host's activations, each in the order sent: a left click, then a middle one.
+for activation in Activate SecondaryActivate; do
+  gdbus call --session --dest "$sender" --object-path "$item" \
+    --method "org.kde.StatusNotifierItem.$activation" 0 0 > /dev/null
+done
+for _ in $(seq 50); do [ "$(grep -c "^ICON" "$work/app.log")" -ge 2 ] && break; sleep 0.1; done
+icon_events=$(grep "^ICON" "$work/app.log")
+[ "$icon_events" = "$(printf 'ICON click left up\nICON click middle up')" ] || fail "activations arrived as: $icon_events"
 
 show_id=$(echo "$ids" | sed -n 1p)
 quit_id=$(echo "$ids" | sed -n 3p)
@@ -45,4 +61,4 @@ wait $app_pid
 status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "the quit item ended the application with $status"
-echo "tray: menu, activation and exit work"
+echo "tray: menu, tooltip, activations and exit work"
