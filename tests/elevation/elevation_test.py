@@ -46,9 +46,12 @@ class Install:
 
 
 def status_ids(pid):
-    """Real, effective, saved and file-system user ids of a process, or None once it is gone."""
-    found = re.search(r"^Uid:\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)$", read_text(f"/proc/{pid}/status"), re.M)
-    return tuple(map(int, found.groups())) if found else None
+    """Real, effective, saved and file-system user ids of a process, or None once it has ended
+    (a zombie that nothing reaps in the namespace has ended too)."""
+    status = read_text(f"/proc/{pid}/status")
+    found = re.search(r"^Uid:\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)$", status, re.M)
+    ended = not found or re.search(r"^State:\s+Z", status, re.M)
+    return None if ended else tuple(map(int, found.groups()))
 
 
 def executable_of(pid):
@@ -88,8 +91,11 @@ def check_who_runs_what(session, program, install):
 
 
 def launch(session, install, env=None, log="program.log"):
-    trace = os.path.join(session.runtime, "commands.log")
-    tmp = session.path("tmp") if os.path.isdir(session.path("tmp")) else session.user_folder("tmp")
+    # Each command the page calls, one line each, for this launch alone.
+    trace = os.path.join(session.runtime, f"commands-{log}")
+    tmp = session.path("tmp")
+    if not os.path.isdir(tmp):
+        session.user_folder("tmp")
     # In the sanitizer build GTK's and WebKit's memory, kept until exit by design, is no finding.
     base = {"TMPDIR": tmp, "PELKO_TRACE_COMMANDS": trace, "ASAN_OPTIONS": "detect_leaks=0"}
     return session.spawn_as_user([install.program], log=log, env={**base, **(env or {})}), trace
@@ -101,8 +107,8 @@ def wait_started(trace):
              lambda: any(line.split()[-1:] == ["check_update"] for line in read_text(trace).splitlines()))
 
 
-def end_program(program, core):
-    """SIGTERM (log-out) ends the program with 0, and its core with it."""
+def end_program(session, program, core, log="program.log"):
+    """SIGTERM (log-out) ends the program with 0, and its core with it; neither reported a sanitizer error."""
     program.terminate()
     try:
         status = program.wait(30)
@@ -110,6 +116,8 @@ def end_program(program, core):
         raise elevated_session.Failure("SIGTERM did not end the program")
     check(status == 0, f"SIGTERM ended the program with {status}")
     wait_for("the core to end with the program", lambda: status_ids(core) is None, timeout=10)
+    output = session.log(log)
+    check(not any(report in output for report in desktop.SANITIZER_REPORTS), f"{log} has a sanitizer report:\n{output}")
 
 
 # The sidebar's radio of the second group (Work, after the file's own) in the page at 1000 by 680.
@@ -137,15 +145,18 @@ def scenario_granted(session, install, args):
         return re.search(r"^10\.1\.1\.1\s+work\.test$", text, re.M) and "elevated-test.invalid" not in text
 
     desktop.click_until(window, "the activation to write the bound /etc/hosts", [SECOND_GROUP_RADIO], activated)
-    end_program(program, core)
+    end_program(session, program, core)
     print("granted: the window, web and other processes as the user, the core as root; activation written;"
           " tray on the user's bus; the core ends with the program")
 
 
 def message_boxes():
     """The program's dialogs on the display (its tray's stand-in icon has the same title)."""
-    return [window for window in desktop.windows_titled(MESSAGE_TITLE)
-            if "_NET_WM_WINDOW_TYPE_DIALOG" in desktop.run("xprop", "-id", window, "_NET_WM_WINDOW_TYPE", check_rc=False)]
+    def is_dialog(window):
+        kind = desktop.run("xprop", "-id", window, "_NET_WM_WINDOW_TYPE", check_rc=False)
+        return "_NET_WM_WINDOW_TYPE_DIALOG" in kind
+
+    return [window for window in desktop.windows_titled(MESSAGE_TITLE) if is_dialog(window)]
 
 
 def scenario_denied(session, install, args):
@@ -155,7 +166,8 @@ def scenario_denied(session, install, args):
     program, _ = launch(session, install, env={"DBUS_SESSION_BUS_ADDRESS": bus, "NO_AT_BRIDGE": "1"})
     box = wait_for("the message box", message_boxes, timeout=30)
     check(len(box) == 1 and program.poll() is None, f"message boxes: {box}, program: {program.poll()}")
-    check(not desktop.windows_titled(), "the main window opened without a core")
+    shown = desktop.run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(desktop.TITLE)}$", check_rc=False)
+    check(not shown.split(), "the main window shows without a core")
     check(all(status_ids(pid) in ((session.uid,) * 4, None) for pid, _ in processes_below(program)),
           f"something runs as root: {processes_below(program)}")
     desktop.run("xdotool", "windowactivate", "--sync", box[0])
@@ -228,7 +240,7 @@ def scenario_display_attacks(session, install, args):
                          "XSETTINGS module in the web process": loaded_in(web)})
         for what, probe in landings.items():
             wait_for(f"the {what} (the attack did not land)", probe, timeout=15)
-        end_program(program, core)
+        end_program(session, program, core, log=f"program-{launch_number}.log")
         wait_for("the window to go", lambda: not desktop.windows_titled())
     for log in ("loaded-by.log", "at-spi.log", "autolaunch.log"):
         ids = recorded_ids(os.path.join(attacker, log))

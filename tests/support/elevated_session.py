@@ -163,7 +163,9 @@ class ElevatedSession:
         shutil.copy(self.xauthority, self.user_xauthority)
         os.chown(self.user_xauthority, self.uid, self.gid)
         os.environ.update(DISPLAY=DISPLAY, XAUTHORITY=self.xauthority)
-        xvfb = self.spawn(["Xvfb", DISPLAY, "-screen", "0", SCREEN, "-auth", self.xauthority, "-nolock",
+        # -noreset: the probe below is the server's first client, and its leaving must not reset the
+        # server while openbox connects.
+        xvfb = self.spawn(["Xvfb", DISPLAY, "-screen", "0", SCREEN, "-auth", self.xauthority, "-nolock", "-noreset",
                            "-nolisten", "tcp", "-nolisten", "unix"], log="xvfb.log")
         wait_for("Xvfb", lambda: xvfb.poll() is not None or run("xdpyinfo", check_rc=False))
         check(xvfb.poll() is None, f"Xvfb did not start: {self.log('xvfb.log')}")
@@ -182,7 +184,8 @@ class ElevatedSession:
         result = "YES" if granted else "NO"
         with open(RULE_FILE, "w") as out:
             out.write(f'polkit.addRule(function(action, subject) {{\n'
-                      f'  if (action.id == "{action}" && subject.user == "{self.user}") return polkit.Result.{result};\n'
+                      f'  if (action.id == "{action}" && subject.user == "{self.user}")\n'
+                      f'    return polkit.Result.{result};\n'
                       f'}});\n')
 
     def user_environment(self, extra=None):
