@@ -1,6 +1,7 @@
 #pragma once
 // The application's icon: a white "H" on a rounded blue square, drawn at any size.
-// The window icon and every image of the Windows icon group come from this one drawing.
+// The window icon, every image of the Windows icon group and the icon theme's images come from
+// this one drawing.
 
 #include <array>
 #include <cstddef>
@@ -14,6 +15,9 @@ struct Rgba {
   std::uint8_t b = 0;
   std::uint8_t a = 0;
 };
+
+// The sizes of the icon group, and of the images installed into the icon theme.
+inline constexpr int icon_group_sizes[] = {16, 24, 32, 40, 48, 64, 128, 256};
 
 namespace icon_detail {
 

@@ -13,10 +13,10 @@
 
 namespace {
 
+using pelko::app_manifest::icon_group_sizes;
 using pelko::app_manifest::icon_pixel;
 using pelko::app_manifest::Rgba;
 
-constexpr int icon_sizes[] = {16, 24, 32, 40, 48, 64, 128, 256};
 constexpr std::uint32_t icon_dir_size = 6;
 constexpr std::uint32_t icon_dir_entry_size = 16;
 constexpr std::uint32_t bitmap_header_size = 40;
@@ -41,12 +41,12 @@ class LittleEndianWriter {
 std::uint32_t image_size(int size) { return bitmap_header_size + static_cast<std::uint32_t>(size * size * 4); }
 
 void write_directory(LittleEndianWriter& out) {
-  constexpr auto count = static_cast<std::uint16_t>(std::size(icon_sizes));
+  constexpr auto count = static_cast<std::uint16_t>(std::size(icon_group_sizes));
   out.u16(0);  // reserved
   out.u16(1);  // icon file
   out.u16(count);
   std::uint32_t offset = icon_dir_size + icon_dir_entry_size * count;
-  for (const int size : icon_sizes) {
+  for (const int size : icon_group_sizes) {
     // A width or height of 256 does not fit the byte; 0 stands for it.
     out.u8(static_cast<std::uint8_t>(size == 256 ? 0 : size));
     out.u8(static_cast<std::uint8_t>(size == 256 ? 0 : size));
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   }
   LittleEndianWriter out;
   write_directory(out);
-  for (const int size : icon_sizes) write_image(out, size);
+  for (const int size : icon_group_sizes) write_image(out, size);
 
   const std::string path = argv[1];
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
