@@ -15,6 +15,17 @@
 
 namespace pelko::lib {
 
+namespace {
+
+// Before the program ends the ordinary ways, the page stores what the user typed and has not stored
+// yet (ui/src/composables/finish-before-exit.ts).
+shell::PageFinish store_typed_edits() {
+  using namespace std::chrono_literals;
+  return {"main", "pelkoFinishBeforeExit", 2s};
+}
+
+}  // namespace
+
 void assemble_app(shell::Builder& builder, AppParts parts) {
   builder.plugin(shell::SingleInstance(on_second_instance))
       .manage<commands::hosts::AppState>(std::move(parts.paths), std::move(parts.config))
@@ -25,7 +36,8 @@ void assemble_app(shell::Builder& builder, AppParts parts) {
       .plugin(shell::GlobalShortcut(on_global_shortcut))
       .setup(setup_app)
       .on_window_event(handle_window_event)
-      .invoke_handler(make_command_handler(std::move(parts.update_service), std::move(parts.command_trace)));
+      .invoke_handler(make_command_handler(std::move(parts.update_service), std::move(parts.command_trace)))
+      .before_exit(store_typed_edits());
 }
 
 }  // namespace pelko::lib

@@ -19,7 +19,7 @@ struct AppParts {
 
 // Registers, in this order: the single-instance guard, the managed state, the key-value store,
 // dialog, shell-opener and notification facilities, the global shortcut, the setup hook, the
-// window-event listener and the command handler.
+// window-event listener, the command handler and what the page finishes before an exit.
 void assemble_app(shell::Builder& builder, AppParts parts);
 
 }  // namespace pelko::lib

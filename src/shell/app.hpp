@@ -31,7 +31,8 @@ class App {
   // Runs the main loop on the calling thread until exit() is called; returns the exit code.
   int run();
 
-  // Ends the main loop with the code (at once when the loop has not started). Any thread.
+  // Ends the main loop with the code, once the page has finished (Builder::before_exit); at once when
+  // the loop has not started. Any thread.
   void exit(int code);
 
   const Context& context() const;

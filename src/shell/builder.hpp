@@ -1,9 +1,11 @@
 #pragma once
 // Assembles an application: facilities, managed state, hooks, the command handler.
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -19,6 +21,16 @@ namespace pelko::shell {
 
 // Runs once on the main loop's first turn, after the windows exist and before any page command.
 using SetupHook = std::function<std::expected<void, std::string>(App& app)>;
+
+// What the page of a window is asked to finish before an ordinary exit (App::exit, SIGTERM, SIGINT,
+// SIGHUP, the display going away): the shell calls the page's global function by that name, lets the
+// main loop run (and the page's commands through) until the function's promise settles, and ends
+// then, or after `longest` at the latest. A page without the function ends at once.
+struct PageFinish {
+  std::string window_label;
+  std::string function_name;
+  std::chrono::milliseconds longest;
+};
 
 class Builder {
  public:
@@ -38,6 +50,7 @@ class Builder {
   Builder& setup(SetupHook hook);
   Builder& on_window_event(WindowEventHandler handler);
   Builder& invoke_handler(CommandHandler handler);
+  Builder& before_exit(PageFinish finish);
 
   // Initialises the facilities and opens the display (just before the first facility that needs
   // it); the first failure is the error. A facility that ends the application leaves it unopened.
@@ -52,6 +65,7 @@ class Builder {
   SetupHook setup_;
   std::vector<WindowEventHandler> window_listeners_;
   CommandHandler invoke_handler_;
+  std::optional<PageFinish> page_finish_;
 };
 
 }  // namespace pelko::shell

@@ -6,7 +6,11 @@
 #include <expected>
 #include <string>
 
+#include "shell/instance_folder.hpp"
+
 namespace pelko::shell {
+
+inline constexpr std::string_view extension_folder_prefix = "pelko-web-extension-";
 
 class ExtensionFolder {
  public:
@@ -15,16 +19,13 @@ class ExtensionFolder {
   // or may be written by group or others.
   static std::expected<ExtensionFolder, std::string> with_copy_of(const std::string& module_path, unsigned uid,
                                                                   const std::string& temporary_parent);
-  ExtensionFolder(ExtensionFolder&& other) noexcept;
-  ExtensionFolder& operator=(ExtensionFolder&&) = delete;
-  ~ExtensionFolder();  // removes the copy and the folder
+  // The folder goes with the copy in it.
 
-  const std::string& path() const { return folder_; }
+  const std::string& path() const { return folder_.path(); }
 
  private:
-  ExtensionFolder(std::string folder, std::string copy) : folder_(std::move(folder)), copy_(std::move(copy)) {}
-  std::string folder_;  // empty once moved from
-  std::string copy_;
+  explicit ExtensionFolder(InstanceFolder folder) : folder_(std::move(folder)) {}
+  InstanceFolder folder_;
 };
 
 }  // namespace pelko::shell

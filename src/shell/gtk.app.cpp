@@ -1,5 +1,6 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -10,9 +11,12 @@
 #include "shell/detail/app_core.hpp"
 #include "shell/detail/builtin_facilities.hpp"
 #include "shell/detail/cpu_rendering.hpp"
+#include "shell/detail/display_loss.hpp"
 #include "shell/detail/jit_thresholds.hpp"
 #include "shell/detail/tray_icon.hpp"
 #include "shell/detail/window_factory.hpp"
+#include "shell/extension_folder.hpp"
+#include "shell/instance_folder.hpp"
 #include "shell/permissions.hpp"
 
 namespace pelko::shell {
@@ -100,14 +104,15 @@ void AppCore::request_exit(int code) {
 
 namespace {
 
-// While it lives, the signal asks the application to exit with code 0 on its main loop.
+// While it lives, the signal asks the application to exit with code 0 on its main loop, once the page
+// has finished.
 class SignalExit {
  public:
   SignalExit(int signal, detail::AppCore& core)
       : source_(g_unix_signal_add(
             signal,
             [](gpointer data) -> gboolean {
-              static_cast<detail::AppCore*>(data)->request_exit(0);
+              static_cast<detail::AppCore*>(data)->exit_after_page_finish(0);
               return G_SOURCE_CONTINUE;
             },
             &core)) {}
@@ -136,8 +141,9 @@ int App::run() {
       },
       core_, nullptr);
   if (!core_->exit_code) {
-    // Ended by the session (log-out) or from a terminal: a normal exit, so the tray icon goes too.
-    const SignalExit on_term(SIGTERM, *core_), on_interrupt(SIGINT, *core_);
+    // Ended by the session (log-out), its terminal's hang-up or from a terminal: a normal exit, so
+    // the tray icon goes too.
+    const SignalExit on_term(SIGTERM, *core_), on_interrupt(SIGINT, *core_), on_hangup(SIGHUP, *core_);
     g_main_loop_run(core_->loop);
   }
   return core_->exit_code.value_or(0);
@@ -153,7 +159,7 @@ void App::exit(int code) {
       nullptr, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         const auto& request = *static_cast<Request*>(data);
-        request.core->request_exit(request.code);
+        request.core->exit_after_page_finish(request.code);
         return G_SOURCE_REMOVE;
       },
       new Request{core_, code}, [](gpointer data) { delete static_cast<Request*>(data); });
@@ -217,6 +223,11 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
   return *this;
 }
 
+Builder& Builder::before_exit(PageFinish finish) {
+  page_finish_ = std::move(finish);
+  return *this;
+}
+
 std::expected<App, std::string> Builder::build(Context context) {
   if (!error_.empty()) return std::unexpected(error_);
   detail::prefer_cpu_rendering();
@@ -228,6 +239,7 @@ std::expected<App, std::string> Builder::build(Context context) {
   core.setup = std::move(setup_);
   core.window_listeners = std::move(window_listeners_);
   core.invoke_handler = std::move(invoke_handler_);
+  core.page_finish = std::move(page_finish_);
   core.plugins.push_back(detail::make_window_facility());
   core.plugins.push_back(detail::make_app_facility());
   for (auto& facility : plugins_) core.plugins.push_back(std::move(facility));
@@ -246,6 +258,9 @@ std::expected<App, std::string> Builder::build(Context context) {
     }
   }
   if (!display_open && !gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
+  detail::exit_on_display_loss(core);
+  // What instances that ended without cleaning up (killed, crashed, cut off from the display) left.
+  remove_ended_instance_folders(g_get_tmp_dir(), ::getuid(), {detail::tray_folder_prefix, extension_folder_prefix});
   return app;
 }
 

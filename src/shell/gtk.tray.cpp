@@ -1,9 +1,9 @@
-#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "shell/detail/tray_bus_watch.hpp"
 #include "shell/detail/tray_icon.hpp"
 #include "shell/detail/tray_indicator.hpp"
+#include "shell/instance_folder.hpp"
 
 namespace pelko::shell::detail {
 
@@ -18,7 +19,7 @@ struct TrayIcon::Parts {
   AppCore* core = nullptr;
   TrayIconSpec spec;
   std::string id;
-  std::string icon_dir;
+  std::optional<InstanceFolder> icon_folder;
   std::string icon_file;
   AppIndicator* indicator = nullptr;
   GtkWidget* menu = nullptr;
@@ -67,15 +68,11 @@ std::expected<PixbufPtr, std::string> image_pixbuf(const TrayImage& image) {
 
 // A tray host takes the indicator's image from a file named in an icon folder.
 std::expected<void, std::string> write_icon(TrayIcon::Parts& parts, GdkPixbuf* pixbuf) {
+  auto folder = InstanceFolder::make(g_get_tmp_dir(), tray_folder_prefix);
+  if (!folder) return std::unexpected("cannot make the tray icon folder: " + folder.error());
+  parts.icon_folder.emplace(std::move(*folder));
+  parts.icon_file = parts.icon_folder->path() + "/" + parts.id + ".png";
   GError* error = nullptr;
-  const std::unique_ptr<gchar, decltype(&g_free)> dir(g_dir_make_tmp("pelko-tray-XXXXXX", &error), &g_free);
-  if (!dir) {
-    std::string message = error->message;
-    g_error_free(error);
-    return std::unexpected("cannot make the tray icon folder: " + message);
-  }
-  parts.icon_dir = dir.get();
-  parts.icon_file = parts.icon_dir + "/" + parts.id + ".png";
   if (!gdk_pixbuf_save(pixbuf, parts.icon_file.c_str(), "png", &error, nullptr)) {
     std::string message = error->message;
     g_error_free(error);
@@ -98,8 +95,6 @@ TrayIcon::~TrayIcon() {
     gtk_widget_destroy(parts_->menu);
     g_object_unref(parts_->menu);
   }
-  if (!parts_->icon_file.empty()) g_remove(parts_->icon_file.c_str());
-  if (!parts_->icon_dir.empty()) g_rmdir(parts_->icon_dir.c_str());
 }
 
 std::expected<std::unique_ptr<TrayIcon>, std::string> TrayIcon::create(AppCore& core, TrayIconSpec spec, int number) {
@@ -124,7 +119,7 @@ std::expected<std::unique_ptr<TrayIcon>, std::string> TrayIcon::create(AppCore& 
   }
   gtk_widget_show_all(p.menu);
 
-  p.indicator = new_tray_indicator(p.id.c_str(), p.icon_dir.c_str(), image->get(), p.spec.tooltip.c_str(),
+  p.indicator = new_tray_indicator(p.id.c_str(), p.icon_folder->path().c_str(), image->get(), p.spec.tooltip.c_str(),
                                    icon_events_of(tray->parts_));
   if (p.indicator == nullptr) return std::unexpected(std::string("cannot create the tray indicator"));
   app_indicator_set_title(p.indicator, p.spec.tooltip.c_str());

@@ -7,6 +7,7 @@
 
 #include "shell/asset_server.hpp"
 #include "shell/detail/app_core.hpp"
+#include "shell/detail/display_loss.hpp"
 #include "shell/detail/gtk_window_parts.hpp"
 #include "shell/detail/reply_channel.hpp"
 #include "shell/detail/reply_sink.hpp"
@@ -94,18 +95,22 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
   return TRUE;
 }
 
-// A page whose process crashed or ran out of memory starts again as at launch, in a new process.
+// A page whose process crashed or ran out of memory starts again as at launch, in a new process;
+// not after the display went, which the page's process needs, and which ended it.
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto& parts = static_cast<Window*>(data)->parts();
   parts.reply_channel_ready = false;
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || parts.reload_source != 0) return;
+  if (!display_answers(*parts.core)) return;
   const auto pause = parts.restarts.pause_after_end(RestartPacer::Clock::now());
   parts.reload_source = g_timeout_add(
       static_cast<guint>(pause.count()),
       [](gpointer raw) -> gboolean {
         auto& later = static_cast<Window*>(raw)->parts();
         later.reload_source = 0;
-        if (later.view != nullptr) webkit_web_view_load_uri(later.view, later.page_uri.c_str());
+        if (later.view != nullptr && display_answers(*later.core)) {
+          webkit_web_view_load_uri(later.view, later.page_uri.c_str());
+        }
         return G_SOURCE_REMOVE;
       },
       data);

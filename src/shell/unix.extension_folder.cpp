@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -58,20 +57,12 @@ std::expected<ExtensionFolder, std::string> ExtensionFolder::with_copy_of(const 
                                                                           const std::string& temporary_parent) {
   const auto bytes = read_trusted_module(module_path, uid);
   if (!bytes) return std::unexpected(bytes.error());
-  std::string pattern = temporary_parent + "/pelko-web-extension-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(failed("cannot create", pattern));
-  ExtensionFolder folder(pattern, pattern + "/" + std::filesystem::path(module_path).filename().string());
-  if (auto written = write_new(folder.copy_, *bytes); !written) return std::unexpected(written.error());
+  auto made = InstanceFolder::make(temporary_parent, extension_folder_prefix);
+  if (!made) return std::unexpected(made.error());
+  ExtensionFolder folder(std::move(*made));
+  const auto copy = folder.path() + "/" + std::filesystem::path(module_path).filename().string();
+  if (auto written = write_new(copy, *bytes); !written) return std::unexpected(written.error());
   return folder;
-}
-
-ExtensionFolder::ExtensionFolder(ExtensionFolder&& other) noexcept
-    : folder_(std::exchange(other.folder_, {})), copy_(std::move(other.copy_)) {}
-
-ExtensionFolder::~ExtensionFolder() {
-  if (folder_.empty()) return;
-  ::unlink(copy_.c_str());
-  ::rmdir(folder_.c_str());
 }
 
 }  // namespace pelko::shell

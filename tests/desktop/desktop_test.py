@@ -227,10 +227,15 @@ def is_viewable(window):
     return window_info(window)["viewable"]
 
 
+def commands_called(desktop, name):
+    """How often the page of the last launch has called the command."""
+    with open(desktop.command_trace) as trace:
+        return sum(line.split()[-1:] == [name] for line in trace)
+
+
 def page_starts(desktop):
     """How often the page of the last launch has run its start-up, whose last call is the update check."""
-    with open(desktop.command_trace) as trace:
-        return sum(line.split()[-1:] == ["check_update"] for line in trace)
+    return commands_called(desktop, "check_update")
 
 
 def wait_started(desktop, times=1):
@@ -342,6 +347,18 @@ def read_tray(watcher_log):
     return sender, item, menu_path, items
 
 
+def tray_clicker(watcher_log):
+    """Clicks an item of the tray menu by its label, as the tray host does."""
+    sender, _, menu_path, items = read_tray(watcher_log)
+    ids = {label: number for number, label in items}
+
+    def click(label, check_rc=True):
+        run("gdbus", "call", "--session", "--dest", sender, "--object-path", menu_path, "--method",
+            "com.canonical.dbusmenu.Event", ids[label], "clicked", "<int32 0>", "0", check_rc=check_rc)
+
+    return click
+
+
 def scenario_tray(desktop, args):
     """The tray menu's items and texts; its flush, show and exit items; the icon's activation."""
     executable, watcher = args[0], args[1]
@@ -352,15 +369,10 @@ def scenario_tray(desktop, args):
     program = desktop.launch()
     window = main_window()
     wait_started(desktop)
-    sender, item, menu_path, items = read_tray(watcher_log)
+    sender, item, _, items = read_tray(watcher_log)
     labels = [label for _, label in items]
     check(labels == TRAY_MENU, f"menu: {labels}")
-    ids = {label: number for number, label in items}
-
-    def click(label, check_rc=True):
-        run("gdbus", "call", "--session", "--dest", sender, "--object-path", menu_path, "--method",
-            "com.canonical.dbusmenu.Event", ids[label], "clicked", "<int32 0>", "0", check_rc=check_rc)
-
+    click = tray_clicker(watcher_log)
     click("刷新 DNS / Flush DNS")
     wait_for("resolvectl flush-caches", lambda: os.path.exists(desktop.resolvectl_log) and
              open(desktop.resolvectl_log).read() == "flush-caches\n")
@@ -762,6 +774,104 @@ def scenario_ends_on_signal(desktop, args):
     print("ends on signal: SIGTERM and SIGINT exit with 0 and take the tray icon along")
 
 
+NOTES_GROUP = "# @group Notes\n10.1.1.1 notes.test\n# @end\n"
+# In the English page at 1000 by 680: the group Notes in the list, the Text switch, the editor.
+NOTES_ITEM, TEXT_VIEW_SWITCH, EDITOR = (100, 157), (463, 104), (600, 300)
+
+
+def type_in_notes_text_view(desktop, window, line):
+    """Opens the text view of the switched-off group Notes and puts a line at its end."""
+    click_page(window, *NOTES_ITEM)
+    click_page(window, *TEXT_VIEW_SWITCH)
+    wait_for("the text view's load", lambda: commands_called(desktop, "get_group_text"), timeout=10)
+    time.sleep(0.5)  # the text is put in the editor
+    click_page(window, *EDITOR)
+    run("xdotool", "key", "--clearmodifiers", "ctrl+End", "Return")
+    # Pasted with one key: typed key by key, the last keys of a long line reach a busy page later
+    # than its save would.
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=line, text=True, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+    run("xdotool", "key", "--clearmodifiers", "ctrl+v")
+    time.sleep(0.2)  # the key reaches the page; its save waits 500 ms after the last change
+
+
+def scenario_ends_keeping_typing(desktop, args):
+    """A line typed in the text view and the program ended at once, by the tray's Exit, SIGTERM or
+    SIGHUP: it ends with 0, and the group's file holds the line, also after the restart."""
+    executable, watcher = args[0], args[1]
+    with open(desktop.hosts, "a") as hosts:
+        hosts.write(NOTES_GROUP)
+    desktop.install(executable, full_config(""))
+    notes_file = os.path.join(desktop.app_dir, "data", "Notes.hosts")
+    ways = {
+        "tray-exit": lambda program, click: click("退出 / Exit", check_rc=False),
+        "sigterm": lambda program, click: program.send_signal(signal.SIGTERM),
+        "sighup": lambda program, click: program.send_signal(signal.SIGHUP),
+    }
+    for way, end in ways.items():
+        # A tray host of each launch's own, so that its log names only this launch's icon.
+        watcher_log = os.path.join(desktop.work, f"watcher-{way}.log")
+        tray_host = desktop.spawn([watcher], log=os.path.basename(watcher_log))
+        wait_for("the stand-in tray host", lambda: "READY" in open(watcher_log).read())
+        program = desktop.launch()
+        window = main_window()
+        wait_started(desktop)
+        click = tray_clicker(watcher_log)
+        line = f"10.7.7.7 typed-before-{way}.test"
+        type_in_notes_text_view(desktop, window, line)
+        end(program, click)
+        try:
+            status = program.wait(15)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{way} did not end the program")
+        check(status == 0, f"{way} ended the program with {status}")
+        stored = open(notes_file).read()
+        check(line in stored, f"{way}: the typed line is not in the group's file: {stored!r}")
+        wait_for("the window to go", lambda: not windows_titled())
+        tray_host.terminate()
+        tray_host.wait()
+    desktop.launch()
+    main_window()
+    wait_started(desktop)
+    stored = open(notes_file).read()
+    check(all(f"typed-before-{way}.test" in stored for way in ways), f"after the restart the group holds {stored!r}")
+    print("ends keeping typing: the tray's Exit, SIGTERM and SIGHUP store the text view's last keys and end with 0")
+
+
+def scenario_stale_folders(desktop, args):
+    """The temporary folders of a killed instance go at the next start; a running instance's
+    (locked, as the program locks its own) and another user's stay."""
+    desktop.install(args[0])
+    program = desktop.launch()
+    main_window()
+    wait_for("the instance's folders", lambda: desktop.tray_folders() and desktop.extension_folders())
+    left = desktop.tray_folders() + desktop.extension_folders()
+    program.kill()
+    program.wait()
+    check(all(os.path.isdir(folder) for folder in left), f"the killed instance's folders went by themselves: {left}")
+    running = os.path.join(desktop.tmp, "pelko-tray-Runnin")
+    os.mkdir(running, 0o700)
+    holder = desktop.spawn([sys.executable, "-c", "import fcntl, os, sys, time\n"
+                            "fcntl.flock(os.open(sys.argv[1], os.O_RDONLY), fcntl.LOCK_EX)\n"
+                            "print('HELD', flush=True)\ntime.sleep(600)", running], log="holder.log")
+    wait_for("the running instance's lock", lambda: "HELD" in open(os.path.join(desktop.work, "holder.log")).read())
+    foreign = os.path.join(desktop.tmp, "pelko-web-extension-Others")
+    os.mkdir(foreign, 0o700)
+    os.chown(foreign, 65534, 65534)
+
+    desktop.launch()
+    main_window()
+    wait_started(desktop)
+    check(not any(os.path.exists(folder) for folder in left), f"the killed instance's folders stayed: {left}")
+    check(os.path.isdir(running), "a running instance's folder was removed")
+    check(os.path.isdir(foreign), "another user's folder was removed")
+    holder.terminate()
+    holder.wait()
+    os.rmdir(running)
+    os.rmdir(foreign)
+    print("stale folders: a killed instance's go at the next start, a running one's and another user's stay")
+
+
 def scenario_second_screen(desktop, args):
     """Alt+H works while another program on the display's second screen has the keyboard."""
     _, window = start(desktop, args[0])
@@ -961,6 +1071,8 @@ SCENARIOS = {
     "web_process_crash": scenario_web_process_crash,
     "another_user_first": scenario_another_user_first,
     "ends_on_signal": scenario_ends_on_signal,
+    "ends_keeping_typing": scenario_ends_keeping_typing,
+    "stale_folders": scenario_stale_folders,
     "second_screen": scenario_second_screen,
     "without_tray_host": scenario_without_tray_host,
     "window_edges": scenario_window_edges,

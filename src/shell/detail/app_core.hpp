@@ -21,6 +21,7 @@ struct _GMainLoop;
 namespace pelko::shell::detail {
 
 class TrayIcon;
+struct PageFinishWait;
 
 struct AppCore {
   explicit AppCore(Context app_context);
@@ -35,7 +36,10 @@ struct AppCore {
   void dispatch(Window& caller, bool local_content, CommandCall call);
   // Drops a window whose toolkit window is gone; ends the application after the last one.
   void forget_window(Window& window);
+  // Ends the main loop at once.
   void request_exit(int code);
+  // Ends the main loop once the page has finished (see PageFinish).
+  void exit_after_page_finish(int code);
 
   Context context;
   App handle{this, false};  // what callbacks receive
@@ -44,6 +48,8 @@ struct AppCore {
   SetupHook setup;
   std::vector<WindowEventHandler> window_listeners;
   CommandHandler invoke_handler;
+  std::optional<PageFinish> page_finish;
+  std::shared_ptr<PageFinishWait> finish_wait;  // while the page finishes
 
   std::optional<ExtensionFolder> extension_folder;  // outlives the engine context that loads from it
   std::shared_ptr<void> web_context;  // the web views' shared engine context
@@ -54,6 +60,7 @@ struct AppCore {
 
   _GMainLoop* loop = nullptr;
   std::optional<int> exit_code;
+  bool display_lost = false;
   bool setup_done = false;
   std::vector<std::move_only_function<void()>> calls_before_setup;
 };

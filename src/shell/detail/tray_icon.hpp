@@ -4,12 +4,16 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "shell/tray.hpp"
 
 namespace pelko::shell::detail {
 
 struct AppCore;
+
+// Names the folder that holds the icon's image file.
+inline constexpr std::string_view tray_folder_prefix = "pelko-tray-";
 
 class TrayIcon {
  public:
