@@ -69,8 +69,11 @@ const itemNamed = (page, name) =>
   page.locator('.group-item').filter({ has: page.locator('.group-item__name', { hasText: name }) });
 
 scenario('Tab goes through the screen in its order, each control with a ring of 2 px or more', async (page) => {
+  // Save is enabled at start when the hosts file is not yet in the program's form.
+  const save = page.locator('.app-toolbar').getByRole('button', { name: /^保存/ });
+  const saveStop = (await save.isEnabled()) ? [`button ${(await save.textContent()).trim()}`] : [];
   const reached = [];
-  for (let step = 0; step < 16; step += 1) {
+  for (let step = 0; step < 16 + saveStop.length; step += 1) {
     await page.keyboard.press('Tab');
     reached.push(await focused(page));
     // A text field shows the kit's focus border and the caret instead.
@@ -85,6 +88,7 @@ scenario('Tab goes through the screen in its order, each control with a ring of 
     'button Close',
     'button 工具',
     'button 重新加载',
+    ...saveStop,
     'button 导入',
     'button +',
     'group System',
@@ -178,6 +182,36 @@ scenario("a group's context menu opens with the menu key or Shift+F10 and works 
   const dialog = page.getByRole('dialog', { name: '重命名' });
   await dialog.waitFor();
   assert.equal(await dialog.getByRole('textbox').inputValue(), 'Dev');
+  await page.keyboard.press('Escape');
+  await dialog.waitFor({ state: 'hidden' });
+});
+
+scenario('the settings dialog from the keyboard: Tools, its item, Tab past the shortcut field, Escape', async (page) => {
+  await page.getByRole('button', { name: '工具' }).focus();
+  await page.keyboard.press('Enter');
+  // The kit's menu takes the keyboard once it has opened.
+  await page.waitForFunction(() => document.activeElement.closest('.el-dropdown-menu'));
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  const dialog = page.getByRole('dialog', { name: '设置' });
+  await dialog.waitFor();
+
+  const field = dialog.getByRole('button', { name: '唤醒窗口' });
+  await field.focus();
+  const ring = await focusRing(page);
+  assert.ok(ring.style !== 'none' && ring.width >= 2, `the shortcut field's ring: ${JSON.stringify(ring)}`);
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'button 清除');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), '唤醒窗口');
+  await page.keyboard.press('Tab');
+
+  // The dialog's close mark, which the kit draws without a ring.
+  await dialog.locator('.el-dialog__headerbtn').focus();
+  const closeRing = await focusRing(page);
+  assert.ok(closeRing.style !== 'none' && closeRing.width >= 2, `the close mark's ring: ${JSON.stringify(closeRing)}`);
   await page.keyboard.press('Escape');
   await dialog.waitFor({ state: 'hidden' });
 });

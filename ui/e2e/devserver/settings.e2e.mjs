@@ -106,11 +106,16 @@ test('a recorded shortcut that cannot be registered shows the failure and saves 
   await field.getByText('Press a key combination').waitFor();
   await page.keyboard.press('Alt+KeyK');
   assert.equal(await field.innerText(), 'Alt\nK');
-  // While the field has focus, no key leaves it: a key without modifier records nothing, Escape
-  // does not close the dialog and Tab does not move on.
-  for (const key of ['KeyJ', 'Escape', 'Tab']) await page.keyboard.press(key);
+  // While the field has focus it takes the keys: a key without modifier records nothing and
+  // Escape does not close the dialog. Only Tab moves on, and Shift+Tab comes back.
+  for (const key of ['KeyJ', 'Escape']) await page.keyboard.press(key);
   assert.equal(await dialog.isVisible(), true);
-  assert.equal(await field.evaluate((element) => element === document.activeElement), true);
+  const hasFocus = () => field.evaluate((element) => element === document.activeElement);
+  assert.equal(await hasFocus(), true);
+  await page.keyboard.press('Tab');
+  assert.equal(await hasFocus(), false);
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await hasFocus(), true);
   await page.keyboard.press('Shift+Digit1');
   assert.equal(await field.innerText(), 'Shift\n!');
 
