@@ -47,10 +47,10 @@ SECOND_GROUP_RADIO = (33, 156)
 TITLE_BAR = "400x32+0+0"
 
 
-def enter_throwaway_root():
-    """An overlay over / whose changes go to a tmpfs, with /proc, /dev and /sys, becomes the root."""
+def enter_throwaway_root(scratch):
+    """An overlay over / whose changes go to a tmpfs on `scratch`, with /proc, /dev and /sys, becomes
+    the root."""
     run("mount", "--make-rprivate", "/")
-    scratch = tempfile.mkdtemp(prefix="pelko-install-root-")
     # Not on the root's own file system: an overlay's upper layer may not lie inside its lower one.
     run("mount", "-t", "tmpfs", "-o", "mode=0755", "tmpfs", scratch)
     upper, work, root = (os.path.join(scratch, name) for name in ("upper", "work", "root"))
@@ -197,14 +197,18 @@ def remove(files):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    deb = os.path.abspath(sys.argv[1])
     if not elevated_session.inside():
-        return elevated_session.rerun(__file__, [deb])
+        if len(sys.argv) != 2:
+            print(__doc__, file=sys.stderr)
+            return 2
+        scratch = tempfile.mkdtemp(prefix="pelko-install-root-")
+        try:
+            return elevated_session.rerun(__file__, [os.path.abspath(sys.argv[1]), scratch])
+        finally:
+            os.rmdir(scratch)
+    deb, scratch = sys.argv[1:]
     try:
-        enter_throwaway_root()
+        enter_throwaway_root(scratch)
         check(not os.path.exists("/usr/bin/pelko-hosts"), "the program is installed before the test installs it")
         files = install(deb)
         font = check_font()
