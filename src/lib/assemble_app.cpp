@@ -1,7 +1,7 @@
 #include "lib/assemble_app.hpp"
 
-#include "commands/hosts/app_state.hpp"
 #include "lib/command_bridge.hpp"
+#include "lib/core_link/core_client.hpp"
 #include "lib/global_shortcut_handler.hpp"
 #include "lib/second_instance.hpp"
 #include "lib/setup_app.hpp"
@@ -28,7 +28,7 @@ shell::PageFinish store_typed_edits() {
 
 void assemble_app(shell::Builder& builder, AppParts parts) {
   builder.plugin(shell::SingleInstance(on_second_instance))
-      .manage<commands::hosts::AppState>(std::move(parts.paths), std::move(parts.config))
+      .manage<CoreClient>(std::move(parts.core))
       .plugin(shell::KeyValueStore())
       .plugin(shell::Dialog())
       .plugin(shell::ShellOpener())

@@ -4,20 +4,18 @@
 #include <optional>
 
 #include "features/update/service/service_settings.hpp"
-#include "model/app_config.hpp"
+#include "lib/core_link/core_start.hpp"
 #include "shell/builder.hpp"
-#include "storage/app_paths.hpp"
 
 namespace pelko::lib {
 
 struct AppParts {
-  storage::AppPaths paths;
-  model::AppConfig config;  // as loaded at start
+  CoreStarter core;  // how the program's core starts, each time one is needed
   features::update::ServiceSettings update_service;
   std::optional<std::filesystem::path> command_trace;  // see make_command_handler
 };
 
-// Registers, in this order: the single-instance guard, the managed state, the key-value store,
+// Registers, in this order: the single-instance guard, the core's client (managed state), the key-value store,
 // dialog, shell-opener and notification facilities, the global shortcut, the setup hook, the
 // window-event listener, the command handler and what the page finishes before an exit.
 void assemble_app(shell::Builder& builder, AppParts parts);

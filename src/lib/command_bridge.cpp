@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 
+#include "lib/core_link/core_client.hpp"
 #include "lib/dispatch/invoke_handler.hpp"
 #include "lib/shell_app_handle.hpp"
 
@@ -31,13 +32,15 @@ shell::CommandHandler make_command_handler(features::update::ServiceSettings upd
   auto bridge = std::make_shared<Bridge>(Bridge{std::move(update_service), std::move(command_trace), nullptr});
   return [bridge](shell::CommandCall& call, shell::App& app) {
     if (bridge->command_trace) append_trace(*bridge->command_trace, call.name);
+    if (desktop_commands().find(call.name) == nullptr) {
+      // The core answers every other name, "Command … not found" included, as one process would.
+      app.state<CoreClient>().call(call.name, call.args.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                   std::move(call.reply), std::move(call.reply_file));
+      return true;
+    }
     if (!bridge->handle) bridge->handle = std::make_unique<ShellAppHandle>(app, bridge->update_service);
     Invocation invocation{std::move(call.name), std::move(call.args), std::move(call.reply), *bridge->handle};
-    if (invoke_handler(invocation)) return true;
-    call.name = std::move(invocation.command);
-    call.args = std::move(invocation.args);
-    call.reply = std::move(invocation.reply);
-    return false;
+    return invoke_handler(invocation, desktop_commands());
   };
 }
 

@@ -7,9 +7,9 @@
 #include "features/update/service/service_settings.hpp"
 #include "lib/assemble_app.hpp"
 #include "lib/fatal_stop.hpp"
+#include "lib/desktop_session.hpp"
 #include "lib/manifest_thread.hpp"
 #include "platform/environment.hpp"
-#include "storage/config_file.hpp"
 
 namespace pelko::lib {
 namespace {
@@ -26,12 +26,12 @@ std::optional<std::filesystem::path> command_trace() {
 }  // namespace
 
 void run() {
-  // First of all, so that a later launch that hands over does it too.
-  auto paths = storage::AppPaths::for_this_executable();
-  auto config = storage::load_config(paths);
+  // First of all: nothing may open the display as root for a desktop user.
+  auto core = prepare_desktop_session();
+  if (!core) fatal_stop(core.error());
 
   shell::Builder builder;
-  assemble_app(builder, AppParts{std::move(paths), std::move(config),
+  assemble_app(builder, AppParts{std::move(*core),
                                  features::update::service_settings_from_build(platform::process_environment),
                                  command_trace()});
 

@@ -1,7 +1,7 @@
 #include "lib/tray_handlers.hpp"
 
 #include "lib/window_handlers.hpp"
-#include "platform/process.hpp"
+#include "lib/core_link/core_client.hpp"
 
 namespace pelko::lib {
 
@@ -25,7 +25,7 @@ void on_tray_menu_event(shell::App& app, const std::string& item_id) {
     show_main_window(app);
   } else if (item_id == "flush_dns") {
     // Nothing is reported from the tray: output, exit status and a failed start are all dropped.
-    (void)platform::run_and_capture("resolvectl", {"flush-caches"});
+    app.state<CoreClient>().call("flush_dns", "{}", [](shell::Reply) {});
   } else if (item_id == "quit") {
     app.exit(0);
   }

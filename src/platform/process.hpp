@@ -16,7 +16,7 @@ struct ProcessOutput {
   std::string standard_output;   // the bytes as written, unchanged
 };
 
-// Runs `program` (looked up on PATH) with `args`, standard input empty and
+// Runs `program` (an absolute path, or a name looked up on PATH) with `args`, standard input empty and
 // standard error discarded, and waits for it to end. Fails only when the child
 // cannot be started or waited for; a non-zero exit status is not an error.
 IoResult<ProcessOutput> run_and_capture(std::string_view program, const std::vector<std::string>& args);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ class App {
   // Ends the main loop with the code, once the page has finished (Builder::before_exit); at once when
   // the loop has not started. Any thread.
   void exit(int code);
+
+  // Runs the task on the main loop: at once on the main thread, later from any other.
+  void post(std::move_only_function<void()> task);
 
   const Context& context() const;
 

@@ -165,6 +165,17 @@ void App::exit(int code) {
       new Request{core_, code}, [](gpointer data) { delete static_cast<Request*>(data); });
 }
 
+void App::post(std::move_only_function<void()> task) {
+  using Task = std::move_only_function<void()>;
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<Task*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
+}
+
 const Context& App::context() const { return core_->context; }
 
 Window* App::window(std::string_view label) {

@@ -21,6 +21,7 @@ struct Posted {
   ReplyForm form;
   WebKitWebView* channel;
   Reply value;
+  UniqueFd file;  // the value's text in a sealed file instead, when set
 };
 
 // A memory file holding `text`, or -1.
@@ -40,12 +41,8 @@ int memory_file_of(const std::string& text) {
   return fd;
 }
 
-// Sends the text to the page under a fresh key and answers the call with that key; false when
-// the file could not be made, and nothing was sent.
-bool deliver_through_channel(Posted& posted) {
-  const int fd = memory_file_of(*posted.value);
-  if (fd < 0) return false;
-  std::string().swap(*posted.value);
+// Sends the file to the page under a fresh key and answers the call with that key.
+void send_through_channel(Posted& posted, int fd) {
   static std::uint64_t last_key = 0;  // main loop only
   const std::string key = std::to_string(++last_key);
   // The answer goes first: the page then knows that its reply is on the way while the web
@@ -58,10 +55,23 @@ bool deliver_through_channel(Posted& posted) {
       posted.channel, webkit_user_message_new_with_fd_list(reply_text_message, g_variant_new("(s)", key.c_str()), files),
       nullptr, nullptr, nullptr);
   g_object_unref(files);
+}
+
+// The text in a file sent through the channel; false when the file could not be made, and
+// nothing was sent.
+bool deliver_through_channel(Posted& posted) {
+  const int fd = memory_file_of(*posted.value);
+  if (fd < 0) return false;
+  std::string().swap(*posted.value);
+  send_through_channel(posted, fd);
   return true;
 }
 
 void deliver(Posted& posted) {
+  if (posted.file) {
+    send_through_channel(posted, posted.file.release());
+    return;
+  }
   if (!posted.value) {
     webkit_script_message_reply_return_error_message(posted.reply, error_text(posted.value.error()).c_str());
     return;
@@ -105,10 +115,15 @@ class PendingReply {
     if (channel_ != nullptr) g_object_unref(channel_);
   }
 
-  void answer(Reply value) {
+  void answer(Reply value) { post(std::move(value), UniqueFd()); }
+  // Only for a sink made with a channel.
+  void answer_file(UniqueFd file) { post(std::string(), std::move(file)); }
+
+ private:
+  void post(Reply value, UniqueFd file) {
     if (reply_ == nullptr) return;
     auto* posted = new Posted{std::exchange(reply_, nullptr), std::exchange(context_, nullptr), form_,
-                              std::exchange(channel_, nullptr), std::move(value)};
+                              std::exchange(channel_, nullptr), std::move(value), std::move(file)};
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
         [](gpointer raw) -> gboolean {
@@ -125,7 +140,6 @@ class PendingReply {
         });
   }
 
- private:
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
   ReplyForm form_;
@@ -138,9 +152,14 @@ std::string error_text(const nlohmann::json& error) {
   return error.is_string() ? error.get<std::string>() : error.dump();
 }
 
-ReplySink make_reply_sink(WebKitScriptMessageReply* reply, JSCContext* context, ReplyForm form,
-                          WebKitWebView* channel) {
-  return [pending = PendingReply(reply, context, form, channel)](Reply value) mutable { pending.answer(std::move(value)); };
+ReplySinks make_reply_sinks(WebKitScriptMessageReply* reply, JSCContext* context, ReplyForm form,
+                            WebKitWebView* channel) {
+  auto pending = std::make_shared<PendingReply>(reply, context, form, channel);
+  ReplySinks sinks{[pending](Reply value) { pending->answer(std::move(value)); }, nullptr};
+  if (channel != nullptr && form == ReplyForm::json_text) {
+    sinks.file = [pending](UniqueFd file) { pending->answer_file(std::move(file)); };
+  }
+  return sinks;
 }
 
 }  // namespace pelko::shell::detail

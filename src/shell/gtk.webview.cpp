@@ -63,8 +63,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   auto& window = *static_cast<Window*>(data);
   const bool as_text = jsc_value_is_string(value);
   WebKitWebView* channel = as_text && window.parts().reply_channel_ready ? window.parts().view : nullptr;
-  ReplySink sink =
-      make_reply_sink(reply, jsc_value_get_context(value), as_text ? ReplyForm::json_text : ReplyForm::value, channel);
+  auto [sink, file_sink] =
+      make_reply_sinks(reply, jsc_value_get_context(value), as_text ? ReplyForm::json_text : ReplyForm::value, channel);
   if (window.parts().view == nullptr) {
     reject(sink, "the window is gone");
     return TRUE;
@@ -84,7 +84,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   CommandCall call{message["cmd"].get<std::string>(),
-                   message.contains("args") ? std::move(message["args"]) : nlohmann::json::object(), std::move(sink)};
+                   message.contains("args") ? std::move(message["args"]) : nlohmann::json::object(), std::move(sink),
+                   std::move(file_sink)};
   window.parts().core->dispatch(window, local, std::move(call));
   return TRUE;
 }

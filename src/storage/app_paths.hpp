@@ -10,6 +10,8 @@ namespace pelko::storage {
 struct AppPaths {
   std::filesystem::path app_dir;   // config.json, config.lock, update-state.json, data/, backups/
   std::string system_hosts_path;   // the default hosts file, backups and restores
+  // The system's DNS cache flush: looked up on PATH unless absolute, as a root core's is.
+  std::string dns_flush_program = "resolvectl";
 
   // The folder beside the running executable and this platform's hosts file.
   static AppPaths for_this_executable();

@@ -2,8 +2,10 @@
 // permission set) around a probe page: what the page reaches through the bridge.
 #include <glib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "app_manifest/context.hpp"
@@ -11,7 +13,6 @@
 #include "lib/assemble_app.hpp"
 #include "lib/command_bridge.hpp"
 #include "shell/global_shortcut.hpp"
-#include "storage/config_file.hpp"
 #include "support/temp_dir.hpp"
 
 // Last: Xlib defines macros that clash with the names above.
@@ -23,7 +24,9 @@ namespace {
 
 TEST(AppBridge, PageReachesTheCommandsUnderTheRealPermissionSet) {
   testing::TempDir dir;
-  const storage::AppPaths paths{dir.path(), (dir.path() / "hosts").string()};
+  // A copy of the core keeps the program's files beside itself, in the test's folder.
+  const auto core = dir / "pelko-hosts-core";
+  std::filesystem::copy_file(PELKO_CORE_EXECUTABLE, core);
   // The single-instance guard of this run only, not that of a program running on the machine.
   ::chmod(dir.path().c_str(), 0700);
   ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
@@ -35,7 +38,7 @@ TEST(AppBridge, PageReachesTheCommandsUnderTheRealPermissionSet) {
   XSync(other_client, False);
 
   shell::Builder builder;
-  assemble_app(builder, AppParts{paths, storage::load_config(paths), {}, std::nullopt});
+  assemble_app(builder, AppParts{CoreStarter(core, ::geteuid() == 0, std::nullopt), {}, std::nullopt});
   std::optional<nlohmann::json> results;
   // The probe's report is answered here; everything else goes the program's way.
   builder.invoke_handler(

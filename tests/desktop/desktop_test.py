@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The real program under a virtual display, driven as a user would.
 
-Starts itself again inside `unshare -m -n` (a private mount namespace, where /etc/hosts is
-bind-mounted from a temporary file, and a private network namespace, which keeps the X server
+Starts itself again inside `unshare -m -n` (a private mount namespace, where /etc and /usr/bin
+are overlaid and /etc/hosts is bind-mounted from a temporary file, and a private network namespace, which keeps the X server
 and the network to this test) and `dbus-run-session`. Then starts Xvfb and openbox, copies the
 executable into a temporary folder, gives the launches a runtime folder of the test's own (for the
-single-instance guard) and puts a recording stand-in for `resolvectl` first on PATH. After a scenario every program still running must end on SIGTERM with
+single-instance guard) and puts a recording stand-in at /usr/bin/resolvectl. After a scenario every program still running must end on SIGTERM with
 code 0, and no program may have reported a sanitizer error.
 
 usage: desktop_test.py SCENARIO EXECUTABLE [WATCHER] [HOLDER]
@@ -91,6 +91,8 @@ class Desktop:
         # Only ever inside a mount namespace of our own: the machine's /etc/hosts is never written.
         check(os.readlink("/proc/self/ns/mnt") != os.environ[OUTER_NAMESPACE],
               "not inside a private mount namespace")
+        # An overlay first: the rolling copy and the temporary files land beside the hosts file.
+        self.overlay("/etc")
         self.hosts = os.path.join(self.work, "hosts")
         with open(self.hosts, "w") as out:
             out.write(FAKE_HOSTS)
@@ -98,15 +100,22 @@ class Desktop:
         with open("/etc/hosts") as bound:
             check(bound.read() == FAKE_HOSTS, "/etc/hosts is not the temporary file")
 
+    def overlay(self, folder):
+        """Changes to `folder` land in a layer of the test's own, inside its mount namespace."""
+        layer = os.path.join(self.work, "overlay" + folder.replace("/", "-"))
+        os.makedirs(os.path.join(layer, "upper"))
+        os.makedirs(os.path.join(layer, "work"))
+        run("mount", "-t", "overlay", "overlay", "-o",
+            f"lowerdir={folder},upperdir={layer}/upper,workdir={layer}/work", folder)
+
     def fake_resolvectl(self):
-        bin_dir = os.path.join(self.work, "bin")
-        os.makedirs(bin_dir)
+        # The core starts the flush program by its absolute path, in a clean environment.
+        self.overlay("/usr/bin")
         self.resolvectl_log = os.path.join(self.work, "resolvectl.log")
-        script = os.path.join(bin_dir, "resolvectl")
+        script = "/usr/bin/resolvectl"
         with open(script, "w") as out:
             out.write(f'#!/bin/sh\necho "$*" >> {self.resolvectl_log}\n')
         os.chmod(script, 0o755)
-        os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
 
     def start_display(self, screens):
         read_end, write_end = os.pipe()
@@ -135,6 +144,8 @@ class Desktop:
     def install(self, executable, config=None):
         self.executable = os.path.join(self.app_dir, "pelko-hosts")
         shutil.copy2(executable, self.executable)
+        # The core, which keeps the program's files beside itself.
+        shutil.copy2(os.path.join(os.path.dirname(executable), "pelko-hosts-core"), self.app_dir)
         # The web process's extension, through which the window sends replies.
         extensions = os.path.join(os.path.dirname(executable), "web-extensions")
         shutil.copytree(extensions, os.path.join(self.app_dir, "web-extensions"), dirs_exist_ok=True)

@@ -124,7 +124,7 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
   }
   if (mark) (void)mark->settle(*content);
   *state.groups().lock() = model::copy_groups(list);
-  (void)flush_dns();
+  (void)flush_dns(state.paths());
   return list;
 }
 

@@ -7,15 +7,15 @@
 
 namespace pelko::commands::hosts {
 
-model::HostsResult<std::string> flush_dns() {
+model::HostsResult<std::string> flush_dns(const storage::AppPaths& paths) {
   // Linux's counterpart of "ipconfig /flushdns".
-  auto run = platform::run_and_capture("resolvectl", {"flush-caches"});
+  auto run = platform::run_and_capture(paths.dns_flush_program, {"flush-caches"});
   if (!run) return std::unexpected(model::HostsError::io(run.error()));
   return platform::to_lossy_utf8(run->standard_output);
 }
 
-void flush_dns_in_background() {
-  std::thread([] { (void)flush_dns(); }).detach();
+void flush_dns_in_background(const storage::AppPaths& paths) {
+  std::thread([paths] { (void)flush_dns(paths); }).detach();
 }
 
 }  // namespace pelko::commands::hosts

@@ -98,7 +98,7 @@ model::HostsResult<Groups> activate_group(AppState& state, std::string group_id)
     return put_back_hosts_file(recorded.error());
   }
   (void)mark.settle(applied->text);  // unsettled, the next start-up load finishes the write
-  if (applied->changed && flush_on_save) flush_dns_in_background();
+  if (applied->changed && flush_on_save) flush_dns_in_background(state.paths());
   return model::copy_groups(*groups);
 }
 

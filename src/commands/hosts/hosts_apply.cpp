@@ -46,7 +46,7 @@ model::HostsResult<HostsFileSaved> write_hosts_file(AppState& state) {
     return std::unexpected(applied.error());
   }
   (void)mark.settle(applied->text);  // unsettled, the next start-up load finishes the write
-  if (applied->changed && flush_on_save) (void)flush_dns();
+  if (applied->changed && flush_on_save) (void)flush_dns(state.paths());
   return HostsFileSaved{outside.made()};
 }
 

@@ -16,8 +16,7 @@ model::HostsResult<void> update_global_shortcut(HotKeys& hot_keys, const std::st
   return {};
 }
 
-void register_saved_shortcut(HotKeys& hot_keys, hosts::AppState& state) {
-  const std::string saved = state.config().lock()->shortcut_toggle_window;
+void register_saved_shortcut(HotKeys& hot_keys, const std::string& saved) {
   if (saved.empty()) return;
   if (auto parsed = parse_shortcut(saved)) (void)hot_keys.register_shortcut(*parsed);
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "commands/hosts/app_state.hpp"
 #include "commands/shortcut/hot_keys.hpp"
 #include "model/hosts_error.hpp"
 
@@ -13,7 +12,7 @@ namespace pelko::commands::shortcut {
 model::HostsResult<void> update_global_shortcut(HotKeys& hot_keys, const std::string& old_shortcut,
                                                 const std::string& new_shortcut);
 
-// Registers the saved shortcut at start; every failure is dropped.
-void register_saved_shortcut(HotKeys& hot_keys, hosts::AppState& state);
+// Registers the shortcut saved in the settings at start; every failure is dropped.
+void register_saved_shortcut(HotKeys& hot_keys, const std::string& saved);
 
 }  // namespace pelko::commands::shortcut

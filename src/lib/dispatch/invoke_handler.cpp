@@ -1,12 +1,11 @@
 #include "lib/dispatch/invoke_handler.hpp"
 
 #include "lib/dispatch/app_handle.hpp"
-#include "lib/dispatch/command_table.hpp"
 
 namespace pelko::lib {
 
-bool invoke_handler(Invocation& invocation) {
-  const Command* command = find_command(invocation.command);
+bool invoke_handler(Invocation& invocation, const CommandTable& table) {
+  const Command* command = table.find(invocation.command);
   if (command == nullptr) return false;
   if (!command->asynchronous) {
     command->run(invocation);

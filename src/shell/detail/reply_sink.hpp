@@ -12,10 +12,16 @@ namespace pelko::shell::detail {
 // process then, instead of as objects here that WebKit copies over one by one.
 enum class ReplyForm { value, json_text };
 
-// A sink dropped without an answer rejects the call, so the page's promise never hangs. With a
+// The two ways of answering one call; the first one used answers it.
+struct ReplySinks {
+  ReplySink text;
+  FileReplySink file;  // only with a channel, for a reply in JSON text form
+};
+
+// Sinks dropped without an answer reject the call, so the page's promise never hangs. With a
 // `channel` view, a text reply travels through the view's reply channel (reply_channel.hpp).
-ReplySink make_reply_sink(WebKitScriptMessageReply* reply, JSCContext* context, ReplyForm form,
-                          WebKitWebView* channel = nullptr);
+ReplySinks make_reply_sinks(WebKitScriptMessageReply* reply, JSCContext* context, ReplyForm form,
+                            WebKitWebView* channel = nullptr);
 
 // The page's Error text for an error value: a JSON string as it is, anything else as JSON text.
 std::string error_text(const nlohmann::json& error);

@@ -61,16 +61,11 @@ TEST(UpdateGlobalShortcut, FailuresNameTheReceivedTextAndLeaveNothingRegistered)
 }
 
 TEST(RegisterSavedShortcut, RegistersOrDropsSilently) {
-  testing::TempDir dir;
-  const storage::AppPaths paths{dir.path(), (dir / "hosts").string()};
   for (const auto& [saved, expected] : std::vector<std::pair<std::string, std::set<std::string>>>{
            {"Alt+H", {"KeyH/1"}}, {"", {}}, {"Alt+Space", {}}, {"Alt+K", {}}}) {
-    model::AppConfig config = model::AppConfig::defaults(paths.system_hosts_path);
-    config.shortcut_toggle_window = saved;
-    hosts::AppState state(paths, config);
     HotKeyTable keys;
     keys.held_by_others = {"KeyK"};
-    register_saved_shortcut(keys, state);
+    register_saved_shortcut(keys, saved);
     EXPECT_EQ(keys.registered, expected) << saved;
   }
 }

@@ -46,7 +46,7 @@ std::string probe_os_version() {
 #ifdef _WIN32
   auto output = platform::run_and_capture("cmd", {"/C", "ver"});
 #else
-  auto output = platform::run_and_capture("uname", {"-r"});
+  auto output = platform::run_and_capture("/usr/bin/uname", {"-r"});
 #endif
   if (!output) return std::string(unknown_version);
   return extract_os_version(output->standard_output);

@@ -2,7 +2,6 @@
 
 #include "lib/dispatch/bound_command.hpp"
 #include "lib/dispatch/table/command_lists.hpp"
-#include "lib/open_external_url.hpp"
 
 namespace pelko::lib::table {
 
@@ -12,7 +11,6 @@ std::vector<Command> config_commands() {
       bound_command("get_config", hosts::get_config, state),
       bound_command("save_config", hosts::save_config, state, key<model::AppConfig>("config")),
       bound_command("get_system_hosts_path", hosts::get_system_hosts_path, state),
-      bound_command("open_external_url", open_external_url, app, key<std::string>("url")),
   };
 }
 

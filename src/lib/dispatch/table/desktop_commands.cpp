@@ -3,8 +3,9 @@
 #include "lib/dispatch/app_handle.hpp"
 #include "lib/dispatch/bound_command.hpp"
 #include "lib/dispatch/table/command_lists.hpp"
+#include "lib/open_external_url.hpp"
 
-namespace pelko::lib::table {
+namespace pelko::lib {
 namespace {
 
 model::HostsResult<void> update_global_shortcut(AppHandle& app, const std::string& old_shortcut,
@@ -14,9 +15,21 @@ model::HostsResult<void> update_global_shortcut(AppHandle& app, const std::strin
 
 }  // namespace
 
-std::vector<Command> shortcut_commands() {
-  return {bound_command("update_global_shortcut", update_global_shortcut, app, key<std::string>("oldShortcut"),
-                        key<std::string>("newShortcut"))};
+namespace table {
+
+std::vector<Command> desktop_session_commands() {
+  return {
+      bound_command("open_external_url", open_external_url, app, key<std::string>("url")),
+      bound_command("update_global_shortcut", update_global_shortcut, app, key<std::string>("oldShortcut"),
+                    key<std::string>("newShortcut")),
+  };
 }
 
-}  // namespace pelko::lib::table
+}  // namespace table
+
+const CommandTable& desktop_commands() {
+  static const CommandTable table(table::desktop_session_commands());
+  return table;
+}
+
+}  // namespace pelko::lib

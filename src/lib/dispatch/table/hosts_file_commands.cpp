@@ -16,6 +16,10 @@ Reply read_hosts_file(commands::hosts::AppState& state) {
       [&](const auto& view) { return commands::hosts::read_hosts_file_into(state, view); });
 }
 
+model::HostsResult<std::string> flush_dns(commands::hosts::AppState& state) {
+  return commands::hosts::flush_dns(state.paths());
+}
+
 }  // namespace
 
 std::vector<Command> hosts_file_commands() {
@@ -28,7 +32,7 @@ std::vector<Command> hosts_file_commands() {
       bound_command("activate_group", hosts::activate_group, state, key<std::string>("groupId")),
       bound_command("delete_group", hosts::delete_group, state, key<std::string>("groupId")),
       bound_command("write_hosts_file", hosts::write_hosts_file, state),
-      bound_command("flush_dns", hosts::flush_dns),
+      bound_command("flush_dns", flush_dns, state),
       bound_command("create_backup", hosts::create_backup, state),
       bound_command("list_backups", hosts::list_backups, state),
       bound_command("delete_backup", hosts::delete_backup, state, key<std::string>("backupPath")),

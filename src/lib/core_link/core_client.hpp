@@ -1,0 +1,45 @@
+#pragma once
+// The desktop program's side of its core: one core at a time, started again by the next call
+// after the last one ended.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "lib/core_link/core_connection.hpp"
+#include "lib/core_link/core_start.hpp"
+
+namespace pelko::lib {
+
+class CoreClient {
+ public:
+  // Runs on a reading thread when a core could not be had: the program cannot go on.
+  using UnavailableHandler = std::function<void(CoreUnavailable)>;
+
+  explicit CoreClient(CoreStarter starter) : starter_(std::move(starter)) {}
+  CoreClient(const CoreClient&) = delete;
+  CoreClient& operator=(const CoreClient&) = delete;
+  ~CoreClient();
+
+  void on_unavailable(UnavailableHandler handler);
+
+  // Starts a core when none runs.
+  void start();
+
+  // Sends the call to the core, starting one first when none runs.
+  void call(const std::string& name, std::string args, shell::ReplySink reply, shell::FileReplySink reply_file = {});
+
+ private:
+  // With the lock held.
+  CoreConnection* running();
+
+  std::mutex mutex_;
+  CoreStarter starter_;
+  UnavailableHandler unavailable_;
+  std::atomic<bool> closing_ = false;
+  std::unique_ptr<CoreConnection> connection_;
+};
+
+}  // namespace pelko::lib
