@@ -1,7 +1,7 @@
 import { defineStore } from 'pinia';
 import { computed, ref, shallowRef } from 'vue';
 import { invoke, type CallOptions } from '../bridge';
-import type { BackupInfo, HostEntry, HostGroup } from '../types/models';
+import type { BackupInfo, HostEntry, HostGroup, HostsFileSaved } from '../types/models';
 import {
   changeEntries,
   countEnabledEntries,
@@ -92,19 +92,25 @@ export const useHostsStore = defineStore('hosts', () => {
     loadEnded.value = true;
   }
 
-  /** Keeps a failure in `error` and passes it on to the caller as well. */
-  async function saveHosts(): Promise<void> {
+  /**
+   * Keeps a failure in `error` and passes it on to the caller as well. Gives the file name of the
+   * backup that keeps the hosts file's text when someone else had changed it, else null.
+   */
+  async function saveHosts(): Promise<string | null> {
+    let outsideEditBackup: string | null = null;
     await withLoading(async () => {
       try {
         const stored = pendingEditsStored();
         if (stored) await stored;
-        await invoke<null>('write_hosts_file');
+        const saved = await invoke<HostsFileSaved | null>('write_hosts_file');
+        outsideEditBackup = saved?.outsideEditBackup ?? null;
         hasUnsavedChanges.value = false;
       } catch (failure) {
         error.value = String(failure);
         throw failure;
       }
     });
+    return outsideEditBackup;
   }
 
   function addGroup(name: string): Promise<void> {

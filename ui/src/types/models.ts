@@ -32,6 +32,12 @@ export interface HostGroup {
   updatedAt: string;
 }
 
+/** What a save reports besides its success; the reply is null when there is nothing to report. */
+export interface HostsFileSaved {
+  /** The backup that keeps the hosts file's text, which someone else had changed. */
+  outsideEditBackup: string;
+}
+
 export interface UpdateCheckResult {
   checked: boolean;
   hasUpdate: boolean;

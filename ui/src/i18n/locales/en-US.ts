@@ -10,6 +10,9 @@ const enUS: Messages = {
     saveUnsaved: 'Save *',
     saveSuccess: 'Hosts file saved',
     saveFailed: 'Save failed',
+    saveFailedNoRights: 'Save failed: administrator rights are needed',
+    saveKeptOutsideEdit:
+      'Hosts file saved. Another program had changed it; its text was kept as the backup {name}',
     tools: 'Tools',
     flushDns: 'Flush DNS',
     settings: 'Settings',
@@ -55,6 +58,7 @@ const enUS: Messages = {
     unsaved: 'Unsaved changes',
     saved: 'Saved',
     error: 'Error',
+    rightsNeeded: '; administrator rights are needed',
   },
   language: {
     label: 'Language',

@@ -8,6 +8,8 @@ export default {
     saveUnsaved: '保存 *',
     saveSuccess: 'hosts 文件已保存',
     saveFailed: '保存失败',
+    saveFailedNoRights: '保存失败：需要管理员权限',
+    saveKeptOutsideEdit: 'hosts 文件已保存。它曾被其他程序修改，修改后的内容已保存为备份 {name}',
     tools: '工具',
     flushDns: '刷新 DNS',
     settings: '设置',
@@ -53,6 +55,7 @@ export default {
     unsaved: '有未保存的更改',
     saved: '已保存',
     error: '错误',
+    rightsNeeded: '；需要管理员权限',
   },
   language: {
     label: '语言',

@@ -46,6 +46,18 @@ describe('AppStatusBar', () => {
     expect(hosts.error).toBeNull();
   });
 
+  it.each([
+    ['zh-CN', '错误: Failed to write hosts file: /etc/hosts: Permission denied (os error 13)；需要管理员权限'],
+    ['en-US', 'Error: Failed to write hosts file: /etc/hosts: Permission denied (os error 13); administrator rights are needed'],
+  ])('in %s says that a refused write needs administrator rights', async (locale, shown) => {
+    const { hosts, view } = mountStatusBar();
+    setLocale(locale);
+    hosts.error = 'Failed to write hosts file: /etc/hosts: Permission denied (os error 13); administrator rights are needed';
+    await flushPromises();
+
+    expect(view.get('.app-status-bar__error').text()).toBe(shown);
+  });
+
   it('shows an error as text until a click clears it', async () => {
     const { hosts, view } = mountStatusBar();
     hosts.error = 'Failed to write hosts file: <img src=x>';

@@ -65,6 +65,27 @@ describe('AppToolbar', () => {
     expect(messages()).toEqual(['hosts 文件已保存']);
   });
 
+  const refused =
+    'Failed to write hosts file: Backup failed: /etc/hosts.bak: Permission denied (os error 13); administrator rights are needed';
+  it.each([
+    [
+      'keeps an outside edit',
+      () => ({ outsideEditBackup: 'hosts_20261217_121500.bak' }),
+      ['hosts 文件已保存。它曾被其他程序修改，修改后的内容已保存为备份 hosts_20261217_121500.bak'],
+    ],
+    ['is refused by the system', failWith(refused), ['保存失败：需要管理员权限']],
+    ['fails otherwise', failWith('Failed to write hosts file: /etc/hosts: No space left on device (os error 28)'), ['保存失败']],
+  ])('a save that %s says so', async (_case, write, expected) => {
+    const { hosts, view } = mountToolbar({ write_hosts_file: write });
+    hosts.hasUnsavedChanges = true;
+    await flushPromises();
+    const [, save] = view.findAll('.el-button');
+
+    await save?.trigger('click');
+
+    await eventually(() => expect(messages()).toEqual(expected));
+  });
+
   async function chooseTool(view: VueWrapper, label: string) {
     await view.get('.app-toolbar__tools').trigger('click');
     await eventually(() => {
