@@ -105,10 +105,20 @@ HostsResult<bool> reconcile_with_hosts_file(const storage::AppPaths& paths, cons
   return changed;
 }
 
-// Whether the hosts file holds what the list renders: otherwise the next save has something to write.
+// Whether the hosts file holds the lines the list renders, so that a save would change none.
+// A file written by hand or by another program may hold them in a form of its own (no banner,
+// other comments): its switched-on lines count, in order.
 bool hosts_file_holds(const std::string& hosts_path, const Groups& groups) {
-  const auto bytes = platform::read_file(hosts_path);
-  return bytes && *bytes == parser::render_hosts(groups);
+  const auto read = storage::read_hosts_text(hosts_path);
+  if (!read) return false;
+  if (read->bytes == parser::render_hosts(groups)) return true;
+  auto parsed = parser::parse_hosts(read->text());
+  if (!parsed) return false;
+  std::vector<model::HostEntry> rendered;
+  for (const auto& group : groups) {
+    if (group.enabled) rendered.insert(rendered.end(), group.entries.begin(), group.entries.end());
+  }
+  return parser::same_enabled_text(parser::flatten_entries(std::move(*parsed)), rendered);
 }
 
 void switch_on_only(Groups& groups, std::string_view id) {

@@ -277,7 +277,7 @@ TEST_F(StartupLoad, ANewHostsPathKeepsEveryEntrySwitchingOffWhatItsFileLacks) {
     set_hosts_path(other);
     const json groups = ok("read_hosts_file");
     EXPECT_EQ(entry_texts(groups[0]), c.entries) << c.label;
-    EXPECT_EQ(load_report(groups), std::pair(true, false)) << c.label;
+    EXPECT_EQ(load_report(groups), std::pair(true, true)) << c.label;  // the group renders the file's lines now
     EXPECT_EQ(read_bytes(other), c.text) << c.label;  // a load never writes the hosts file
   }
   // Back on the first path, its lines are switched on again and the new file's line off.
@@ -290,6 +290,8 @@ TEST_F(StartupLoad, TheLoadTellsWhetherTheHostsFileHoldsWhatTheListRenders) {
   const auto dev = group("Dev", {{"10.0.0.1", "a", ""}});
   const json first = load({dev}, dev.id);
   EXPECT_EQ(load_report(first), std::pair(false, false));  // no hosts file yet
+  write_bytes(system_hosts(), "# written by hand\n10.0.0.1 a\n");  // the same line in a form of its own
+  EXPECT_EQ(load_report(ok("read_hosts_file")), std::pair(false, true));
   ok("write_hosts_file");
   EXPECT_EQ(load_report(ok("read_hosts_file")), std::pair(false, true));
   // A change stored but not written (a save that failed, a quit before saving).

@@ -1,10 +1,12 @@
 // The settings dialog against the real commands: theme and language applied and stored, another
-// hosts file and back to the system one, and a recorded shortcut the server cannot register.
+// hosts file (whose lines the group takes in, keeping its own) and back to the system one, and a
+// recorded shortcut the server cannot register.
 import assert from 'node:assert/strict';
-import { writeFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { nextAnswer, openPage, readJson, startSession } from '../support/devserver.mjs';
+import { entryLines, groupFile } from '../support/entry-table.mjs';
 import { chooseTool, englishConfig, scriptsLoaded } from '../support/page-actions.mjs';
 
 const OTHER_HOSTS = '10.0.0.1 one.test\n10.0.0.2 two.test\n10.0.0.3 three.test\n';
@@ -62,7 +64,7 @@ test('theme and language take effect on Save and are stored; Close drops the cha
   await close();
 });
 
-test('another hosts path loads its entries; Restore system hosts goes back and stays open', async () => {
+test('another hosts path takes its entries in beside the group\'s; Restore system hosts goes back and stays open', async () => {
   const otherHosts = join(session.systemDir, 'other-hosts');
   await writeFile(otherHosts, OTHER_HOSTS);
   const { page, problems, close } = await openPage(session);
@@ -82,8 +84,11 @@ test('another hosts path loads its entries; Restore system hosts goes back and s
   await dialog.getByRole('button', { name: 'Save' }).click();
   assert.equal((await reloaded).status(), 200);
   await dialog.waitFor({ state: 'hidden' });
-  await systemCount.filter({ hasText: /^3$/ }).waitFor();
+  // The group keeps its own entry, switched off, for the new file lacks it.
+  await systemCount.filter({ hasText: /^4$/ }).waitFor();
+  await page.locator('.el-message', { hasText: 'Group "System" took in changes made to the hosts file outside Pelko Hosts' }).waitFor();
   assert.equal((await storedConfig()).hostsPath, otherHosts);
+  assert.equal(await readFile(otherHosts, 'utf8'), OTHER_HOSTS);
 
   dialog = await openSettings(page);
   assert.equal(await path.inputValue(), otherHosts);
@@ -91,8 +96,16 @@ test('another hosts path loads its entries; Restore system hosts goes back and s
   await page.locator('.el-message', { hasText: 'Switched to system hosts and reloaded' }).waitFor();
   assert.equal(await path.inputValue(), session.systemHosts);
   assert.equal((await storedConfig()).hostsPath, session.systemHosts);
-  await systemCount.filter({ hasText: /^1$/ }).waitFor();
+  await systemCount.filter({ hasText: /^4$/ }).waitFor();
   assert.equal(await dialog.isVisible(), true);
+  // Back on the system file, its line is on again and the other file's lines (taken in ahead of
+  // it, in that file's order) are off.
+  assert.deepEqual(entryLines(await groupFile(session, 'System')), [
+    '# 10.0.0.1 one.test',
+    '# 10.0.0.2 two.test',
+    '# 10.0.0.3 three.test',
+    '127.0.0.1 localhost',
+  ]);
   assert.deepEqual(problems, []);
   await close();
 });

@@ -1,7 +1,7 @@
 import { defineStore } from 'pinia';
 import { computed, ref, shallowRef } from 'vue';
 import { invoke, type CallOptions } from '../bridge';
-import type { BackupInfo, HostEntry, HostGroup, HostsFileSaved } from '../types/models';
+import type { BackupInfo, HostEntry, HostGroup, HostsFileSaved, LoadedGroup } from '../types/models';
 import {
   changeEntries,
   countEnabledEntries,
@@ -11,6 +11,7 @@ import {
   replaceGroup,
 } from './hosts-list';
 import { keptOrFirstOn, selectionAfterLoad } from './hosts-selection';
+import { readLoadReply } from './load-reply';
 
 // The group list is a shallow reference to immutable records: groups of 100,000 entries are
 // normal, and deep reactivity over them would cost more than the rest of the page together.
@@ -82,11 +83,17 @@ export const useHostsStore = defineStore('hosts', () => {
     const rememberedName = selectedGroup.value?.name ?? null;
     await withLoading(() =>
       recorded(async () => {
-        const reply = await invoke<HostGroup[]>('read_hosts_file', {}, options);
-        groups.value = reply;
-        selectedGroupId.value = selectionAfterLoad(reply, rememberedName, selectedGroupId.value);
-        hasUnsavedChanges.value = false;
+        const loaded = readLoadReply(await invoke<LoadedGroup[]>('read_hosts_file', {}, options));
+        groups.value = loaded.groups;
+        selectedGroupId.value = selectionAfterLoad(loaded.groups, rememberedName, selectedGroupId.value);
+        // A hosts file that lacks what the list renders is what the next save writes.
+        hasUnsavedChanges.value = !loaded.hostsFileCurrent;
         listReplacements.value++;
+        // Loaded on first use: most loads take nothing in.
+        if (loaded.adoptedGroupName !== null) {
+          const name = loaded.adoptedGroupName;
+          void import('../composables/announce-adoption').then(({ announceAdoption }) => announceAdoption(name));
+        }
       }),
     );
     loadEnded.value = true;

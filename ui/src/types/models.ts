@@ -32,6 +32,14 @@ export interface HostGroup {
   updatedAt: string;
 }
 
+/** A group of the start-up load's reply: the switched-on one also tells what the load found. */
+export interface LoadedGroup extends HostGroup {
+  /** The load took into this group lines changed in the hosts file outside the program. */
+  adoptedHostsFileChanges?: boolean;
+  /** The hosts file holds what the loaded list renders: a save would write nothing. */
+  hostsFileCurrent?: boolean;
+}
+
 /** What a save reports besides its success; the reply is null when there is nothing to report. */
 export interface HostsFileSaved {
   /** The backup that keeps the hosts file's text, which someone else had changed. */

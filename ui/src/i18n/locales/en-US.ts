@@ -13,6 +13,7 @@ const enUS: Messages = {
     saveFailedNoRights: 'Save failed: administrator rights are needed',
     saveKeptOutsideEdit:
       'Hosts file saved. Another program had changed it; its text was kept as the backup {name}',
+    reloadAdopted: 'Group "{name}" took in changes made to the hosts file outside Pelko Hosts',
     tools: 'Tools',
     flushDns: 'Flush DNS',
     settings: 'Settings',

@@ -43,6 +43,18 @@ describe('loadHosts', () => {
     expect(store.loading).toBe(false);
   });
 
+  it('keeps the unsaved mark when the hosts file lacks what the list renders', async () => {
+    installFakeNative({
+      read_hosts_file: () => [{ ...group('a', 'A', true), adoptedHostsFileChanges: false, hostsFileCurrent: false }],
+    });
+    const store = useHostsStore();
+
+    await store.loadHosts();
+
+    expect(store.hasUnsavedChanges).toBe(true);
+    expect(store.groups[0]).not.toHaveProperty('hostsFileCurrent');
+  });
+
   it('remembers the selected name from before the call', async () => {
     const native = installFakeNative({ read_hosts_file: () => [group('a1', 'A'), group('b1', 'B')] });
     const store = useHostsStore();
