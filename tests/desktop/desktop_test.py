@@ -1001,6 +1001,13 @@ def scenario_window_edges(desktop, args):
         run("xdotool", "click", "--repeat", "2", "--delay", "120", "1")
         wait_for(f"a double click to {'maximise' if expected else 'restore'} the window",
                  lambda: maximized(window) == expected, timeout=5)
+        if expected:
+            geometry_after(window, "the maximised window", (0, 0, *SCREEN))
+            # Maximised, the edges are the page's: a drag from the right one resizes nothing.
+            drag((SCREEN[0] - 2, SCREEN[1] // 2), (-100, 0))
+            time.sleep(0.5)
+            check(maximized(window), "a drag from the edge of the maximised window restored it")
+            geometry_after(window, "the maximised window after a drag from its edge", (0, 0, *SCREEN))
     geometry_after(window, "the restored window", (x, y, 800, 500))
     drag((x + 400, y + 20), (50, 30))
     geometry_after(window, "the title bar dragged", (x + 50, y + 30, 800, 500))
