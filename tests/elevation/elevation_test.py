@@ -139,7 +139,6 @@ def scenario_granted(session, install, args):
     core = check_who_runs_what(session, program, install)
     wait_for("the tray item on the user's session bus", lambda: "REGISTER" in session.log("watcher.log"))
 
-
     def activated():
         text = read_text(session.hosts)
         return re.search(r"^10\.1\.1\.1\s+work\.test$", text, re.M) and "elevated-test.invalid" not in text
@@ -220,28 +219,28 @@ def scenario_display_attacks(session, install, args):
     def ran(script):
         return lambda: recorded_ids(os.path.join(attacker, f"{script}.log"))
 
-    # The accessibility bridge asks the session bus (so D-Bus autolaunch) only when the display
-    # publishes no accessibility bus of its own: two launches, the second after AT_SPI_BUS is set.
-    for launch_number, (landings, before) in enumerate([
-        ({"autolaunch script": ran("autolaunch")}, None),
-        ({"AT_SPI_BUS script": ran("at-spi")},
-         ["xprop", "-root", "-f", "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS", f"unixexec:path={scripts['at-spi']}"]),
-    ], start=1):
-        if before:
-            desktop.run(*before)
+    def launch_under_attack(log, landings):
         # No session bus address and none in the runtime folder: D-Bus asks the display.
-        program, trace = launch(session, install, env={"DBUS_SESSION_BUS_ADDRESS": None},
-                                log=f"program-{launch_number}.log")
+        program, trace = launch(session, install, env={"DBUS_SESSION_BUS_ADDRESS": None}, log=log)
         desktop.main_window()
         wait_started(trace)
         core = check_who_runs_what(session, program, install)
-        web = lambda: {pid for pid, name in processes_below(program) if name.startswith("WebKitWebProces")}
+
+        def web_processes():
+            return {pid for pid, name in processes_below(program) if name.startswith("WebKitWebProces")}
+
         landings.update({"XSETTINGS module in the window's process": loaded_in(lambda: {program.pid}),
-                         "XSETTINGS module in the web process": loaded_in(web)})
+                         "XSETTINGS module in the web process": loaded_in(web_processes)})
         for what, probe in landings.items():
             wait_for(f"the {what} (the attack did not land)", probe, timeout=15)
-        end_program(session, program, core, log=f"program-{launch_number}.log")
+        end_program(session, program, core, log=log)
         wait_for("the window to go", lambda: not desktop.windows_titled())
+
+    # The accessibility bridge asks the session bus (so D-Bus autolaunch) only when the display
+    # publishes no accessibility bus of its own: a second launch follows once AT_SPI_BUS is set.
+    launch_under_attack("program-1.log", {"autolaunch script": ran("autolaunch")})
+    desktop.run("xprop", "-root", "-f", "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS", f"unixexec:path={scripts['at-spi']}")
+    launch_under_attack("program-2.log", {"AT_SPI_BUS script": ran("at-spi")})
     for log in ("loaded-by.log", "at-spi.log", "autolaunch.log"):
         ids = recorded_ids(os.path.join(attacker, log))
         check(set(ids) == {session.uid}, f"{log}: ran as {ids}, the user is {session.uid}:\n"
