@@ -31,6 +31,7 @@ SCREEN = "1920x1080x24"
 SCRATCH_HOSTS = "127.0.0.1 localhost\n10.9.8.7 elevated-test.invalid\n"
 POLICY_FOLDER = "/usr/share/polkit-1/actions"
 RULE_FILE = "/etc/polkit-1/rules.d/10-pelko-test.rules"
+PKEXEC = "/usr/bin/pkexec"
 USER_PATH = "/usr/local/bin:/usr/bin:/bin"
 
 
@@ -125,7 +126,7 @@ class ElevatedSession:
 
     def _isolate_files(self):
         self._overlay("/etc", "etc")
-        os.makedirs(POLICY_FOLDER, exist_ok=True)
+        check(os.path.isdir(POLICY_FOLDER) and os.path.exists(PKEXEC), "polkit (pkexec, polkitd) is not installed")
         self._overlay(POLICY_FOLDER, "polkit-actions")
         # Beside the bound file: the rolling copy and temporary files land in the overlay, never in /etc.
         self.hosts = self.path("hosts")
@@ -182,6 +183,7 @@ class ElevatedSession:
     def decide(self, action, granted):
         """A rule that grants or denies the action to the test user without asking."""
         result = "YES" if granted else "NO"
+        os.makedirs(os.path.dirname(RULE_FILE), exist_ok=True)  # inside the /etc overlay
         with open(RULE_FILE, "w") as out:
             out.write(f'polkit.addRule(function(action, subject) {{\n'
                       f'  if (action.id == "{action}" && subject.user == "{self.user}")\n'
