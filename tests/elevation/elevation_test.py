@@ -193,8 +193,10 @@ def scenario_display_attacks(session, install, args):
     attacker = session.path("attacker")
     os.makedirs(attacker)
     os.chmod(attacker, 0o777)
-    planted = os.path.join(attacker, os.path.basename(module))
+    # One module published before the program starts, a copy of it once the program runs.
+    planted, late = (os.path.join(attacker, prefix + os.path.basename(module)) for prefix in ("", "late-"))
     shutil.copy2(module, planted)
+    shutil.copy2(module, late)
     loaded_by = os.path.join(attacker, "loaded-by.log")
     scripts = {}
     for name in ("at-spi", "autolaunch"):
@@ -213,18 +215,23 @@ def scenario_display_attacks(session, install, args):
         publish(f"bus-{user}.log", "session-bus", f"_DBUS_SESSION_BUS_SELECTION_{user}_{machine}",
                 f"unixexec:path={scripts['autolaunch']}")
 
-    def loaded_in(pids):
-        return lambda: pids() & {int(line.split()[1]) for line in read_text(loaded_by).splitlines()}
+    def loaded_in(pids, file=planted):
+        return lambda: pids() & {int(line.split()[1]) for line in read_text(loaded_by).splitlines()
+                                 if line.split()[-1] == os.path.basename(file)}
 
     def ran(script):
         return lambda: recorded_ids(os.path.join(attacker, f"{script}.log"))
 
-    def launch_under_attack(log, landings):
+    def launch_under_attack(log, landings, while_running=False):
         # No session bus address and none in the runtime folder: D-Bus asks the display.
         program, trace = launch(session, install, env={"DBUS_SESSION_BUS_ADDRESS": None}, log=log)
         desktop.main_window()
         wait_started(trace)
         core = check_who_runs_what(session, program, install)
+        if while_running:
+            # A new settings manager takes over the display's settings and names the copy.
+            publish("xsettings-late.log", "xsettings", "Gtk/Modules", late)
+            landings["XSETTINGS module named while the window runs"] = loaded_in(lambda: {program.pid}, late)
 
         def web_processes():
             return {pid for pid, name in processes_below(program) if name.startswith("WebKitWebProces")}
@@ -240,12 +247,13 @@ def scenario_display_attacks(session, install, args):
     # publishes no accessibility bus of its own: a second launch follows once AT_SPI_BUS is set.
     launch_under_attack("program-1.log", {"autolaunch script": ran("autolaunch")})
     desktop.run("xprop", "-root", "-f", "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS", f"unixexec:path={scripts['at-spi']}")
-    launch_under_attack("program-2.log", {"AT_SPI_BUS script": ran("at-spi")})
+    launch_under_attack("program-2.log", {"AT_SPI_BUS script": ran("at-spi")}, while_running=True)
     for log in ("loaded-by.log", "at-spi.log", "autolaunch.log"):
         ids = recorded_ids(os.path.join(attacker, log))
         check(set(ids) == {session.uid}, f"{log}: ran as {ids}, the user is {session.uid}:\n"
               f"{read_text(os.path.join(attacker, log))}")
-    print("display attacks: the XSETTINGS module, the autolaunch and the AT_SPI_BUS addresses ran as the user only")
+    print("display attacks: the XSETTINGS modules (at start and while running), the autolaunch and the AT_SPI_BUS"
+          " addresses ran as the user only")
 
 
 SCENARIOS = {
