@@ -28,11 +28,8 @@ install(FILES ${debian_dir}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADI
 # What the package holds: scripts/package builds this, no tests or benchmarks, and CPack's install
 # step builds nothing more.
 add_custom_target(pelko_package_contents)
-add_dependencies(pelko_package_contents pelko-hosts pelko_reply_channel_extension pelko_theme_icons
-                 pelko_package_changelog)
-if(TARGET pelko-hosts-core)
-  add_dependencies(pelko_package_contents pelko-hosts-core)
-endif()
+add_dependencies(pelko_package_contents pelko-hosts pelko-hosts-core pelko_reply_channel_extension
+                 pelko_theme_icons pelko_package_changelog)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(CPACK_GENERATOR DEB)
