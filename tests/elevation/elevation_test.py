@@ -13,6 +13,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "support"), os.path.join(HERE, "..", "desktop")]
@@ -25,6 +26,7 @@ ACTION = "com.pelko.hosts.core"
 CORE = "pelko-hosts-core"
 MESSAGE_TITLE = "Pelko Hosts"
 NOT_AUTHORISED_EXIT = 3
+PKEXEC_REFUSAL = "Not authorized"  # what pkexec prints each time polkit says no
 GROUPS = "# @group Work\n10.1.1.1 work.test\n# @end\n"
 
 
@@ -158,23 +160,38 @@ def message_boxes():
     return [window for window in desktop.windows_titled(MESSAGE_TITLE) if is_dialog(window)]
 
 
+def close_message_box(box, program):
+    """Answers the box with Enter, as a user would; returns the program's exit status. A key that a
+    busy window manager gave to no window yet is pressed again."""
+    for _ in range(3):
+        desktop.run("xdotool", "windowactivate", "--sync", box, check_rc=False)
+        desktop.run("xdotool", "key", "--clearmodifiers", "Return")
+        try:
+            return program.wait(5)
+        except subprocess.TimeoutExpired:
+            pass
+    raise elevated_session.Failure("closing the message box did not end the program")
+
+
 def scenario_denied(session, install, args):
     """Denied: a native message box says why, and the program ends with its code, leaving nothing."""
     session.decide(ACTION, granted=False)
     bus = session.start_session_bus()
     program, _ = launch(session, install, env={"DBUS_SESSION_BUS_ADDRESS": bus, "NO_AT_BRIDGE": "1"})
     box = wait_for("the message box", message_boxes, timeout=30)
-    check(len(box) == 1 and program.poll() is None, f"message boxes: {box}, program: {program.poll()}")
+    # A user reads the message before answering it. What must not happen meanwhile (the rights
+    # asked for again, by the page's further commands) has no event to wait for: give it the time.
+    time.sleep(2)
+    check(program.poll() is None, f"the program ended with {program.poll()} before the box was answered")
+    refusals = session.log("program.log").count(PKEXEC_REFUSAL)
+    check(refusals == 1, f"after the refusal the rights were asked for again: {refusals} times in all, "
+          f"with {len(message_boxes())} message boxes open")
+    check(message_boxes() == box, f"message boxes: {message_boxes()}")
     shown = desktop.run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(desktop.TITLE)}$", check_rc=False)
     check(not shown.split(), "the main window shows without a core")
     check(all(status_ids(pid) in ((session.uid,) * 4, None) for pid, _ in processes_below(program)),
           f"something runs as root: {processes_below(program)}")
-    desktop.run("xdotool", "windowactivate", "--sync", box[0])
-    desktop.run("xdotool", "key", "--clearmodifiers", "Return")
-    try:
-        status = program.wait(15)
-    except subprocess.TimeoutExpired:
-        raise elevated_session.Failure("closing the message box did not end the program")
+    status = close_message_box(box[0], program)
     check(status == NOT_AUTHORISED_EXIT, f"the program ended with {status}: {session.log('program.log')}")
     check(read_text("/etc/hosts") == elevated_session.SCRATCH_HOSTS, "/etc/hosts changed")
     print("denied: the message box, then exit code 3; no window, nothing as root, /etc/hosts untouched")
