@@ -134,6 +134,10 @@ class ElevatedSession:
             out.write(SCRATCH_HOSTS)
         run("mount", "--bind", self.hosts, "/etc/hosts")
         check(read_text("/etc/hosts") == SCRATCH_HOSTS, "/etc/hosts is not the scratch file")
+        # pkexec reports each refusal to syslog: none of that reaches the machine's log. (A /dev/log
+        # that leads into /run, as systemd's does, is already gone with the tmpfs.)
+        if os.path.exists("/dev/log"):
+            run("mount", "--bind", "/dev/null", "/dev/log")
 
     def _start_system_bus(self):
         os.makedirs("/run/dbus")
