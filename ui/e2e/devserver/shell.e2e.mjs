@@ -59,18 +59,25 @@ scenario('draws the whole frame', async (page) => {
   assert.equal(main.width, 780);
   assert.equal(sidebar.height + 40 + 36 + 28, 680);
   await page.getByRole('button', { name: '重新加载' }).waitFor();
-  assert.equal(await page.getByRole('button', { name: '保存', exact: true }).isDisabled(), true);
+  // The hosts file also holds Dev's line, which the list renders only while Dev is on: a save
+  // would change the file.
+  assert.equal(await page.getByRole('button', { name: '保存 *', exact: true }).isDisabled(), false);
+  await statusBar(page).getByText('有未保存的更改').waitFor();
 });
 
-scenario('Ctrl+S writes the hosts file while nothing is unsaved and says so', async (page) => {
-  const saved = nextAnswer(page, 'write_hosts_file');
-  await page.keyboard.press('Control+s');
-  assert.equal((await saved).status(), 200);
-  await page.locator('.el-message--success', { hasText: 'hosts 文件已保存' }).waitFor();
+scenario('Ctrl+S writes the hosts file, also while nothing is unsaved, and says so', async (page) => {
+  for (const round of ['unsaved', 'saved']) {
+    const saved = nextAnswer(page, 'write_hosts_file');
+    await page.keyboard.press('Control+s');
+    assert.equal((await saved).status(), 200, round);
+    await page.locator('.el-message--success', { hasText: 'hosts 文件已保存' }).first().waitFor();
+    await statusBar(page).getByText('已保存').waitFor();
+    assert.equal(await page.getByRole('button', { name: '保存', exact: true }).isDisabled(), true);
+  }
   const written = await readFile(session.systemHosts, 'utf8');
   assert.notEqual(written, HOSTS_TEXT);
   assert.match(written, /127\.0\.0\.1\s+localhost/);
-  await statusBar(page).getByText('已保存').waitFor();
+  assert.doesNotMatch(written, /dev\.test/);
 });
 
 scenario('a failing command shows its error in the status bar until a click clears it', async (page) => {
