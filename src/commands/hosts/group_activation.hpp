@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/hosts/activated_groups.hpp"
 #include "commands/hosts/app_state.hpp"
 #include "model/host_group.hpp"
 #include "model/hosts_error.hpp"
@@ -18,8 +19,8 @@ std::vector<model::HostGroup> get_groups(AppState& state);
 // these writes fails, what the others changed (the switches, the group's
 // update time, the hosts file, the manifest) is put back and the error
 // returned. When the file changed and flush-on-save is set, the DNS cache is
-// flushed in the background.
-model::HostsResult<std::vector<model::HostGroup>> activate_group(AppState& state, std::string group_id);
+// flushed in the background. The reply names the backup of a file changed outside.
+model::HostsResult<ActivatedGroups> activate_group(AppState& state, std::string group_id);
 
 // Removes the group and its file. When it was switched on, the first remaining
 // group is switched on and becomes the active group (none left: no active group).

@@ -128,14 +128,20 @@ TEST_F(Activation, APutBackThatFailsTooIsInTheError) {
   EXPECT_EQ(read_bytes(system_hosts()), b_text);
 }
 
+// The reply's switched-on group names the backup; the other groups' forms stay as they are.
 TEST_F(Activation, AFileChangedOutsideIsKeptAsABackupFirst) {
-  ok("activate_group", {{"groupId", b.id}});
+  EXPECT_FALSE(ok("activate_group", {{"groupId", b.id}})[1].contains("outsideEditBackup"));
   const std::string edited = read_bytes(system_hosts()) + "10.9.9.9 by-hand\n";
   write_bytes(system_hosts(), edited);
-  ok("activate_group", {{"groupId", a.id}});
+  const json groups = ok("activate_group", {{"groupId", a.id}});
   const json listed = ok("list_backups");
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(read_bytes(listed[0]["path"].get<std::string>()), edited);
+  EXPECT_EQ(groups[0]["outsideEditBackup"], listed[0]["name"]);
+  EXPECT_FALSE(groups[1].contains("outsideEditBackup"));
+  json without = groups[0];
+  without.erase("outsideEditBackup");
+  EXPECT_EQ(without, ok("get_groups")[0]);
   EXPECT_EQ(read_bytes(system_hosts()), parser::render_hosts({a}));
 }
 

@@ -1,7 +1,7 @@
 import { defineStore } from 'pinia';
 import { computed, ref, shallowRef } from 'vue';
 import { invoke, type CallOptions } from '../bridge';
-import type { BackupInfo, HostEntry, HostGroup, HostsFileSaved, LoadedGroup } from '../types/models';
+import type { ActivatedGroup, BackupInfo, HostEntry, HostGroup, HostsFileSaved, LoadedGroup } from '../types/models';
 import {
   changeEntries,
   countEnabledEntries,
@@ -10,6 +10,7 @@ import {
   replaceEntry,
   replaceGroup,
 } from './hosts-list';
+import { readActivationReply } from './activation-reply';
 import { keptOrFirstOn, selectionAfterLoad } from './hosts-selection';
 import { readLoadReply } from './load-reply';
 
@@ -142,10 +143,18 @@ export const useHostsStore = defineStore('hosts', () => {
     await recorded(async () => {
       const stored = pendingEditsStored();
       if (stored) await stored;
-      groups.value = await invoke<HostGroup[]>('activate_group', { groupId });
+      const activated = readActivationReply(await invoke<ActivatedGroup[]>('activate_group', { groupId }));
+      groups.value = activated.groups;
       selectedGroupId.value = keptOrFirstOn(groups.value, selectedGroupId.value);
       // The native side writes the hosts file itself.
       hasUnsavedChanges.value = false;
+      // Loaded on first use: most activations keep nothing.
+      const backup = activated.outsideEditBackup;
+      if (backup !== null) {
+        void import('../composables/announce-outside-edit').then(({ announceOutsideEditKept }) =>
+          announceOutsideEditKept(backup),
+        );
+      }
     });
   }
 

@@ -40,6 +40,11 @@ export interface LoadedGroup extends HostGroup {
   hostsFileCurrent?: boolean;
 }
 
+/** A group of an activation's reply: the switched-on one names the backup of a hosts file changed outside. */
+export interface ActivatedGroup extends HostGroup {
+  outsideEditBackup?: string;
+}
+
 /** What a save reports besides its success; the reply is null when there is nothing to report. */
 export interface HostsFileSaved {
   /** The backup that keeps the hosts file's text, which someone else had changed. */

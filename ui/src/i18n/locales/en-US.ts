@@ -11,6 +11,7 @@ const enUS: Messages = {
     saveSuccess: 'Hosts file saved',
     saveFailed: 'Save failed',
     saveFailedNoRights: 'Save failed: administrator rights are needed',
+    outsideEditKept: 'Another program had changed the hosts file; its text was kept as the backup {name}',
     saveKeptOutsideEdit:
       'Hosts file saved. Another program had changed it; its text was kept as the backup {name}',
     reloadAdopted: 'Group "{name}" took in changes made to the hosts file outside Pelko Hosts',

@@ -9,6 +9,7 @@ export default {
     saveSuccess: 'hosts 文件已保存',
     saveFailed: '保存失败',
     saveFailedNoRights: '保存失败：需要管理员权限',
+    outsideEditKept: 'hosts 文件曾被其他程序修改，修改后的内容已保存为备份 {name}',
     saveKeptOutsideEdit: 'hosts 文件已保存。它曾被其他程序修改，修改后的内容已保存为备份 {name}',
     reloadAdopted: '分组 "{name}" 已合入在 Pelko Hosts 之外对 hosts 文件所做的修改',
     tools: '工具',
