@@ -14,13 +14,14 @@
 #   store      10 groups of 100,000 entries (make-large-store), the first one applied to the
 #              configured hosts file; "store-again" starts once more on it, as every start after
 #              the first finds it (the first start records the hosts file it found)
-# For each start: the time from launch to the page's first command reaching the dispatcher, the
+# For each start: the time from launch to the page's first command reaching the desktop program's bridge, the
 # time until the page holds the groups (its next call, the unforced update check, is made the
 # moment the groups are in its store), and the sum of the proportional set size (PSS) of the
 # program's processes (its own and WebKit's helpers) once the start has settled (PSS has
-# stopped falling by more than 1% a second).
+# stopped falling by more than 1% a second), that of the root core among them as well.
 # Prints every start and the medians beside the targets:
-#   empty: first command <= 800 ms, PSS <= 200 MB; with floor, each median of empty over floor's
+#   empty: first command <= 800 ms, PSS <= 200 MB, the core's PSS <= 15 MB; with floor, each
+#   median of empty over floor's
 #   (<= 1.15)
 #   blocklist: groups held <= 3000 ms, PSS <= 700 MB; store: groups held <= 2500 ms, PSS <= 600 MB
 #
@@ -89,6 +90,18 @@ family() {
   echo "$pids"
 }
 
+# The PSS of the program's core, among the processes of $1.
+core_pss_kib() {
+  local pid
+  for pid in $(family "$1"); do
+    if [ "$(basename "$(readlink "/proc/$pid/exe" 2>/dev/null)")" = pelko-hosts-core ]; then
+      awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0
+      return
+    fi
+  done
+  echo 0
+}
+
 pss_kib() {
   local total=0 pid value
   for pid in $(family "$1"); do
@@ -116,7 +129,7 @@ start_once() {
     launch=$tools/bare-webkit-window
     held_call=message
   else
-    cp "$executable" "$app/pelko-hosts"
+    cp "$executable" "$(dirname "$executable")/pelko-hosts-core" "$app/"
     cp -r "$(dirname "$executable")/web-extensions" "$app/"
     launch=$app/pelko-hosts
   fi
@@ -139,8 +152,10 @@ start_once() {
     [ $((pss - now)) -gt $((pss / 100)) ] || { pss=$now; break; }
     pss=$now
   done
-  echo "$scenario: first command after $(((first - start) / 1000000)) ms, groups held after $(((held - start) / 1000000)) ms, PSS $((pss / 1024)) MB"
-  echo "$(((first - start) / 1000000)) $(((held - start) / 1000000)) $pss" >> "$work/$scenario.figures"
+  local core_pss
+  core_pss=$(core_pss_kib "$program_pid")
+  echo "$scenario: first command after $(((first - start) / 1000000)) ms, groups held after $(((held - start) / 1000000)) ms, PSS $((pss / 1024)) MB (the core's $((core_pss / 1024)) MB)"
+  echo "$(((first - start) / 1000000)) $(((held - start) / 1000000)) $pss $core_pss" >> "$work/$scenario.figures"
   kill -- -"$program_pid"
   wait "$program_pid" 2>/dev/null || true
   program_pid=
@@ -191,6 +206,7 @@ done
 echo
 summary floor "" "" ""
 summary empty 800 "" 200
+[ -f "$work/empty.figures" ] && echo "empty: median PSS of the core $(($(median_of empty 4) / 1024)) MB (target <= 15 MB)"
 ratios
 summary blocklist "" 3000 700
 summary blocklist-again "" 3000 700

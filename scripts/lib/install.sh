@@ -11,14 +11,22 @@ pelko_install_packages() {
   local missing
   missing=$(pelko_missing_packages "$@")
   [ -z "$missing" ] && return 0
+  local as_root=()
   if [ "$(id -u)" -ne 0 ]; then
-    echo "These Debian packages are missing; run as root to install them: $missing" >&2
-    return 1
+    if command -v sudo >/dev/null; then
+      as_root=(sudo)
+    elif [ -x /usr/bin/pkexec ]; then
+      as_root=(/usr/bin/pkexec)
+    else
+      echo "These Debian packages are missing; run as root to install them: $missing" >&2
+      return 1
+    fi
   fi
   echo "Installing: $missing"
-  apt-get update -o DPkg::Lock::Timeout=300
+  "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=300
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=300 $missing
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=300 $missing
 }
 
 pelko_require_node() {

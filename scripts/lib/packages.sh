@@ -7,8 +7,9 @@ PELKO_BUILD_PACKAGES=(
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libgl1-mesa-dri libx11-dev libpng-dev
 )
 # The page's default language is Chinese; without a CJK font its texts show as empty boxes.
+# The core gets its administrator rights through pkexec and polkit.
 PELKO_RUN_PACKAGES=(
-  fonts-wqy-microhei
+  fonts-wqy-microhei pkexec polkitd
 )
 # Making the Debian package (scripts/package): CPack's DEB generator reads the binaries with these.
 PELKO_PACKAGE_PACKAGES=(

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/desktop_user.hpp"
 #include "platform/executable_dir.hpp"
 #include "platform/system_hosts_path.hpp"
 
@@ -15,6 +16,7 @@ storage::AppPaths core_paths() {
   storage::AppPaths paths{installed ? std::filesystem::path(PELKO_STATE_DIR) : platform::executable_dir(),
                           platform::native_system_hosts_path()};
   paths.dns_flush_program = "/usr/bin/resolvectl";
+  paths.desktop_user = desktop_user_files();
   return paths;
 }
 

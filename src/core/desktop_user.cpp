@@ -30,6 +30,18 @@ uid_t desktop_user_id() {
   return ::getuid();
 }
 
+std::optional<platform::FileIdentity> desktop_user_files() {
+  const uid_t user = desktop_user_id();
+  if (::geteuid() != 0 || user == 0) return std::nullopt;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  // A user the system does not know gets no group's rights.
+  constexpr gid_t no_group = 65534;
+  const bool known = ::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr;
+  return platform::FileIdentity{user, known ? found->pw_gid : no_group};
+}
+
 std::string user_name(uid_t user) {
   std::vector<char> buffer(16384);
   passwd entry{};

@@ -43,8 +43,12 @@ std::string_view HostsText::text() const {
   return all;
 }
 
-platform::IoResult<HostsText> read_hosts_text(const std::string& path) {
-  auto bytes = platform::read_text_file(path);
+platform::IoResult<HostsText> read_hosts_text(const std::string& path,
+                                              const std::optional<platform::FileIdentity>& rights) {
+  auto bytes = [&] {
+    const platform::FileRightsScope as(rights);
+    return platform::read_text_file(path);
+  }();
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   return HostsText{std::move(*bytes)};
 }
@@ -73,13 +77,17 @@ model::HostsResult<AppliedHosts> apply_hosts(const std::vector<model::HostGroup>
   applied.text = parser::render_hosts(groups);
   std::lock_guard hold(access.lock);
   std::optional<std::string> current;
-  if (platform::path_exists(path)) {
-    auto read = platform::read_text_file(path);
-    if (!read) return std::unexpected(model::HostsError::read_hosts_file(path_message(path, read.error())));
-    if (*read == applied.text) return applied;
-    current = std::move(*read);
+  {
+    const platform::FileRightsScope as(access.rights);
+    if (platform::path_exists(path)) {
+      auto read = platform::read_text_file(path);
+      if (!read) return std::unexpected(model::HostsError::read_hosts_file(path_message(path, read.error())));
+      if (*read == applied.text) return applied;
+      current = std::move(*read);
+    }
   }
   if (auto ran = run_before_write(before_write, current, applied.text); !ran) return std::unexpected(ran.error());
+  const platform::FileRightsScope as(access.rights);
   if (current) {
     applied.previous_copy = current_rolling_copy(path);
     if (auto copied = platform::copy_file_content(path, rolling_copy_of(path)); !copied) {
@@ -100,15 +108,19 @@ platform::IoResult<void> write_hosts_text(const std::string& path, std::string_v
   std::lock_guard hold(access.lock);
   if (before_write) {
     std::optional<std::string> previous;
-    if (platform::path_exists(path)) {
-      auto bytes = platform::read_file(path);
-      if (!bytes) return std::unexpected(bytes.error());
-      previous = std::move(*bytes);
+    {
+      const platform::FileRightsScope as(access.rights);
+      if (platform::path_exists(path)) {
+        auto bytes = platform::read_file(path);
+        if (!bytes) return std::unexpected(bytes.error());
+        previous = std::move(*bytes);
+      }
     }
     if (auto ran = before_write(previous, text); !ran) {
       return std::unexpected(platform::IoError::plain(ran.error().detail()));
     }
   }
+  const platform::FileRightsScope as(access.rights);
   return platform::replace_file(path, text, access.staging_folder);
 }
 
@@ -119,6 +131,7 @@ model::HostsResult<void> undo_apply(const AppliedHosts& applied, const HostsWrit
   if (applied.previous) {
     if (auto ran = run_before_write(before_write, applied.text, *applied.previous); !ran) return ran;
   }
+  const platform::FileRightsScope as(access.rights);
   auto put_back = applied.previous ? platform::replace_file(applied.path, *applied.previous, access.staging_folder)
                                    : platform::remove_file(applied.path);
   if (!put_back) return std::unexpected(model::HostsError::write_hosts_file(path_message(applied.path, put_back.error())));

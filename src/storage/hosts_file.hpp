@@ -11,6 +11,7 @@
 
 #include "model/host_group.hpp"
 #include "model/hosts_error.hpp"
+#include "platform/file_rights.hpp"
 #include "platform/files.hpp"
 
 namespace pelko::storage {
@@ -25,7 +26,8 @@ struct HostsText {
   std::string bytes;
   std::string_view text() const;
 };
-platform::IoResult<HostsText> read_hosts_text(const std::string& path);
+platform::IoResult<HostsText> read_hosts_text(const std::string& path,
+                                              const std::optional<platform::FileIdentity>& rights = std::nullopt);
 
 // Parses bytes read from the file at `path` as a hosts file is parsed.
 // Errors: "{path}: {system text}" when they are not UTF-8, and parse_hosts' own.
@@ -43,6 +45,9 @@ struct HostsWriteAccess {
   // AppState::hosts_write_lock: held across each apply and each undo, so that
   // writes of one file never interleave.
   std::mutex& lock;
+  // Whose rights the hosts file is read and written with (AppPaths::rights_for); the text kept
+  // before a write is kept with the process's own.
+  std::optional<platform::FileIdentity> rights = std::nullopt;
 };
 
 // Runs under the write lock once a hosts file is about to change, with its bytes

@@ -92,5 +92,34 @@ TEST_F(CoreLink, ACoreThatDiesDuringACallRejectsItAndTheNextCallStartsAnother) {
   EXPECT_NE(now.front(), cores.front());
 }
 
+TEST(CoreConnection, AReplyForACallNotWaitingIsDroppedAndTheWaitingOneGetsItsOwn) {
+  auto pair = core_channel::make_socket_pair();
+  ASSERT_TRUE(pair.has_value());
+  const pid_t fake_core = ::fork();
+  ASSERT_GE(fake_core, 0);
+  if (fake_core == 0) {
+    // A core that answers a call nobody made before the one it was asked.
+    const core_channel::FrameSocket socket(std::move(pair->second));
+    (void)socket.send(core_channel::Frame{core_channel::FrameKind::ready, 0, "", "", {}});
+    auto received = socket.receive();
+    const auto* call = std::get_if<core_channel::Frame>(&received);
+    if (call == nullptr) ::_exit(1);
+    (void)socket.send(core_channel::Frame{core_channel::FrameKind::value, call->id + 100, "", "\"stray\"", {}});
+    (void)socket.send(core_channel::Frame{core_channel::FrameKind::value, call->id, "", "\"own\"", {}});
+    ::_exit(0);
+  }
+  pair->second = platform::UniqueFd();
+  std::promise<CoreEnd> ended;
+  CoreConnection connection(StartedCore{std::move(pair->first), fake_core, false},
+                            [](int) { return CoreUnavailable{exit_core_refused, "never ready"}; },
+                            [&ended](CoreEnd end) { ended.set_value(std::move(end)); });
+  std::promise<shell::Reply> promise;
+  connection.call("get_groups", "{}", [&promise](shell::Reply reply) { promise.set_value(std::move(reply)); });
+  const shell::Reply reply = promise.get_future().get();
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(*reply, "\"own\"");
+  EXPECT_FALSE(ended.get_future().get().unavailable) << "it was ready, so its end is no start-up failure";
+}
+
 }  // namespace
 }  // namespace pelko::lib

@@ -107,7 +107,7 @@ model::HostsResult<std::vector<model::HostGroup>> restore_backup(AppState& state
     mark.emplace(paths, paths.system_hosts_path, WrittenText::Copied);
     mark->activating(list.front().id);
   }
-  if (auto written = storage::write_hosts_text(paths.system_hosts_path, *content, hosts_write_access(state),
+  if (auto written = storage::write_hosts_text(paths.system_hosts_path, *content, hosts_write_access(state, paths.system_hosts_path),
                                                mark ? mark->before_write() : storage::BeforeHostsWrite());
       !written) {
     if (mark) (void)mark->cancel();

@@ -38,7 +38,7 @@ void finish_cut_hosts_write(AppState& state, const CutHostsWrite& cut, const std
   const std::string& text = copy ? *cut.kept : rendered;
   HostsWriteMark mark(state.paths(), cut.record.path, copy ? WrittenText::Copied : WrittenText::Rendered);
   if (cut.file != text) {
-    if (!storage::write_hosts_text(cut.record.path, text, hosts_write_access(state), mark.before_write())) return;
+    if (!storage::write_hosts_text(cut.record.path, text, hosts_write_access(state, cut.record.path), mark.before_write())) return;
   }
   (void)mark.settle(text);
 }

@@ -40,7 +40,7 @@ model::HostsResult<HostsFileSaved> write_hosts_file(AppState& state) {
   OutsideEditBackup outside(state.paths(), hosts_path);
   HostsWriteMark mark(state.paths(), hosts_path, WrittenText::Rendered);
   const auto applied =
-      storage::apply_hosts(switched_on, hosts_path, hosts_write_access(state), outside.before(mark.before_write()));
+      storage::apply_hosts(switched_on, hosts_path, hosts_write_access(state, hosts_path), outside.before(mark.before_write()));
   if (!applied) {
     (void)mark.cancel();  // a failed write leaves the file's previous bytes
     return std::unexpected(applied.error());

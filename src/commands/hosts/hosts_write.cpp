@@ -2,8 +2,8 @@
 
 namespace pelko::commands::hosts {
 
-storage::HostsWriteAccess hosts_write_access(AppState& state) {
-  return storage::HostsWriteAccess{state.paths().data_dir(), state.hosts_write_lock()};
+storage::HostsWriteAccess hosts_write_access(AppState& state, std::string_view hosts_path) {
+  return storage::HostsWriteAccess{state.paths().data_dir(), state.hosts_write_lock(), state.paths().rights_for(hosts_path)};
 }
 
 HostsWriteMark::HostsWriteMark(const storage::AppPaths& paths, std::string hosts_path, WrittenText written)

@@ -16,7 +16,7 @@
 namespace pelko::commands::hosts {
 
 // Where and under which lock the state's hosts files are written.
-storage::HostsWriteAccess hosts_write_access(AppState& state);
+storage::HostsWriteAccess hosts_write_access(AppState& state, std::string_view hosts_path);
 
 // What a marked write puts in the file: the store's rendering, or a copy of another file.
 enum class WrittenText { Rendered, Copied };

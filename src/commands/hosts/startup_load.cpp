@@ -50,7 +50,7 @@ bool no_group_has_entries(const Groups& groups) {
 // groups are what the file held, so its text counts as read by this program:
 // only a later change by someone else is an outside edit.
 HostsResult<void> seed_from_hosts_file(const storage::AppPaths& paths, const std::string& hosts_path, Groups& working) {
-  auto read = storage::read_hosts_text(hosts_path);
+  auto read = storage::read_hosts_text(hosts_path, paths.rights_for(hosts_path));
   if (!read) return {};
   auto parsed = parser::parse_hosts(read->text());
   if (!parsed || parsed->empty()) return {};
@@ -88,7 +88,7 @@ std::optional<std::vector<model::HostEntry>> last_known_entries(const storage::A
 HostsResult<bool> reconcile_with_hosts_file(const storage::AppPaths& paths, const std::string& hosts_path,
                                             const std::optional<storage::HostsWriteRecord>& settled,
                                             model::HostGroup& active, const Groups& working) {
-  auto read = storage::read_hosts_text(hosts_path);
+  auto read = storage::read_hosts_text(hosts_path, paths.rights_for(hosts_path));
   if (!read) return false;
   if (settled && settled->digest == storage::content_digest(read->bytes)) return false;
   auto parsed = parser::parse_hosts(read->text());
@@ -108,10 +108,10 @@ HostsResult<bool> reconcile_with_hosts_file(const storage::AppPaths& paths, cons
 // Whether the hosts file holds the lines the list renders, so that a save would change none.
 // A file written by hand or by another program may hold them in a form of its own (no banner,
 // other comments): its switched-on lines count, in order.
-bool hosts_file_holds(const std::string& hosts_path, const Groups& groups) {
-  const auto read = storage::read_hosts_text(hosts_path);
+bool hosts_file_holds(const storage::AppPaths& paths, const std::string& hosts_path, const Groups& groups) {
+  const auto read = storage::read_hosts_text(hosts_path, paths.rights_for(hosts_path));
   if (!read) return false;
-  if (read->bytes == parser::render_hosts(groups)) return true;
+  if (parser::renders_to(groups, read->bytes)) return true;
   auto parsed = parser::parse_hosts(read->text());
   if (!parsed) return false;
   std::vector<model::HostEntry> rendered;
@@ -184,7 +184,7 @@ HostsResult<Loaded> load_groups(AppState& state) {
     if (auto saved = storage::save_manifest(paths, *working); !saved) return std::unexpected(std::move(saved.error()));
   }
   if (cut) finish_cut_hosts_write(state, *cut, *working);
-  report.hosts_file_current = hosts_file_holds(hosts_path, *working);
+  report.hosts_file_current = hosts_file_holds(paths, hosts_path, *working);
   return Loaded{std::move(*working), std::move(report)};
 }
 
