@@ -2,8 +2,10 @@
 // focus ring, a row's buttons while the keyboard is in the row, and the group list's keys.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { nextAnswer, openPage, startSession } from '../support/devserver.mjs';
+import { nextAnswer, openPage, readJson, startSession } from '../support/devserver.mjs';
+import { answered, entryLines, groupFile } from '../support/entry-table.mjs';
 
 const HOSTS_TEXT = [
   '127.0.0.1 localhost',
@@ -13,6 +15,7 @@ const HOSTS_TEXT = [
   '# @end',
   '# @group Ops',
   '10.0.0.2 ops.test',
+  '10.0.0.3 ops2.test',
   '# @end',
   '',
 ].join('\n');
@@ -214,4 +217,25 @@ scenario('the settings dialog from the keyboard: Tools, its item, Tab past the s
   assert.ok(closeRing.style !== 'none' && closeRing.width >= 2, `the close mark's ring: ${JSON.stringify(closeRing)}`);
   await page.keyboard.press('Escape');
   await dialog.waitFor({ state: 'hidden' });
+});
+
+scenario('Alt with an arrow key moves a group in the list and an entry in the table', async (page) => {
+  await itemNamed(page, 'Ops').focus();
+  await answered(page, 'reorder_groups', () => page.keyboard.press('Alt+ArrowUp'));
+  assert.equal(await focused(page), 'group Ops');
+  assert.deepEqual(await page.locator('.group-item__name').allTextContents(), ['System', 'Ops', 'Dev']);
+  const stored = await readJson(join(session.appDir, 'data', 'manifest.json'));
+  assert.deepEqual(stored.map((group) => group.name), ['System', 'Ops', 'Dev']);
+
+  await page.keyboard.press('Enter');
+  await page.locator('.host-table-toolbar__name', { hasText: 'Ops' }).waitFor();
+  // The group is off, so its switches are too: the row's Edit button has the keyboard.
+  await page.locator('.host-entry-row').first().getByRole('button', { name: '编辑' }).focus();
+  await answered(page, 'reorder_entries', () => page.keyboard.press('Alt+ArrowDown'));
+  assert.deepEqual(entryLines(await groupFile(session, 'Ops')), ['10.0.0.3 ops2.test', '10.0.0.2 ops.test']);
+  // The keyboard went along with the entry.
+  assert.equal(await focused(page), 'button 编辑');
+  const focusedRow = await page.evaluate(() => document.activeElement.closest('.host-entry-row').textContent);
+  assert.match(focusedRow, /ops\.test/);
+  assert.doesNotMatch(focusedRow, /ops2/);
 });
