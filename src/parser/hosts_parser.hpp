@@ -21,6 +21,9 @@ model::HostsResult<std::vector<model::HostGroup>> parse_hosts(std::string_view t
 // The managed hosts file: banner, then each switched-on group's header and switched-on entries.
 std::string render_hosts(const std::vector<model::HostGroup>& groups);
 
+// Whether `text` is render_hosts(groups), compared piece by piece: a blocklist's text is never built for it.
+bool renders_to(const std::vector<model::HostGroup>& groups, std::string_view text);
+
 // "ip hostname" and " # comment" when there is one.
 std::string entry_line(const model::HostEntry& entry);
 void append_entry_line(std::string& out, const model::HostEntry& entry);

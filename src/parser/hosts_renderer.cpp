@@ -125,6 +125,26 @@ std::string render_hosts(const std::vector<HostGroup>& groups) {
   return out;
 }
 
+bool renders_to(const std::vector<HostGroup>& groups, std::string_view text) {
+  const auto take = [&](std::string_view piece) {
+    if (!text.starts_with(piece)) return false;
+    text.remove_prefix(piece.size());
+    return true;
+  };
+  if (!take(managed_banner) || !take("\n")) return false;
+  for (const HostGroup& group : groups) {
+    if (!group.enabled) continue;
+    if (!take(group_header_open) || !take(group.name) || !take(group_header_close)) return false;
+    for (const HostEntry& entry : group.entries) {
+      if (!entry.enabled) continue;
+      if (!take(entry.ip()) || !take(" ") || !take(entry.hostname())) return false;
+      if (!entry.comment().empty() && !(take(comment_separator) && take(entry.comment()))) return false;
+      if (!take("\n")) return false;
+    }
+  }
+  return text.empty();
+}
+
 std::string render_entries(const std::vector<HostEntry>& entries) {
   if (entries.empty()) return {};
   std::size_t length = entries.size() - 1;  // the line feeds between lines

@@ -61,6 +61,21 @@ TEST(SameEnabledText, ComparesTheJoinedSwitchedOnLines) {
   }
 }
 
+TEST(RendersTo, TellsTheRenderedTextFromAnyOther) {
+  const std::vector<HostGroup> groups{group("Dev", {HostEntry::create("127.0.0.1", "a", "", true),
+                                                    HostEntry::create("10.0.0.1", "b", "x", true),
+                                                    HostEntry::create("10.0.0.2", "c", "", false)}),
+                                      group("Off", {HostEntry::create("1.1.1.1", "z", "", true)}, false),
+                                      group("Empty", {})};
+  const std::string rendered = render_hosts(groups);
+  EXPECT_TRUE(renders_to(groups, rendered));
+  EXPECT_TRUE(renders_to({}, banner + "\n"));
+  for (const std::string& other : {rendered.substr(0, rendered.size() - 1), rendered + "\n", std::string(),
+                                   rendered.substr(0, rendered.find("10.0.0.1")) + "10.0.0.1 b\n"}) {
+    EXPECT_FALSE(renders_to(groups, other)) << other;
+  }
+}
+
 TEST(RenderHosts, WritesBannerHeadersAndSwitchedOnEntries) {
   EXPECT_EQ(render_hosts({}), banner + "\n");
   EXPECT_EQ(render_hosts({}).size(), 48u);
