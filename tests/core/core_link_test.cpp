@@ -61,6 +61,12 @@ TEST_F(CoreLink, ASecondCoreOnTheStoreIsRefusedNamingTheUserWhoHoldsIt) {
   EXPECT_EQ(why.message,
             "Pelko Hosts is already running for the user root, and its files can be used by one user at a time. "
             "Close it there first.");
+
+  // The program is ending: later calls start no core (nor prompt) again.
+  const auto later = reply_of(second, "get_groups");
+  ASSERT_FALSE(later.has_value());
+  EXPECT_EQ(later.error(), why.message);
+  EXPECT_EQ(processes_of(core_).size(), 1u);
 }
 
 TEST_F(CoreLink, ACoreThatDiesDuringACallRejectsItAndTheNextCallStartsAnother) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "lib/core_link/core_connection.hpp"
@@ -28,16 +29,23 @@ class CoreClient {
   // Starts a core when none runs.
   void start();
 
-  // Sends the call to the core, starting one first when none runs.
+  // Sends the call to the core, starting one first when none runs. Once a core could not be had,
+  // none is started again: the program is ending, and a prompt a call after it would ask anew.
   void call(const std::string& name, std::string args, shell::ReplySink reply, shell::FileReplySink reply_file = {});
 
  private:
   // With the lock held.
   CoreConnection* running();
+  // The program cannot go on. Takes only `given_up_mutex_`: a reading thread calls it, and the
+  // main thread may be waiting for that thread while it holds `mutex_`.
+  void give_up(CoreUnavailable why);
+  std::optional<std::string> reason_given_up();
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // the starter and the connection
   CoreStarter starter_;
+  std::mutex given_up_mutex_;  // the handler and the reason
   UnavailableHandler unavailable_;
+  std::optional<std::string> given_up_;  // why no core is started any more
   std::atomic<bool> closing_ = false;
   std::unique_ptr<CoreConnection> connection_;
 };
