@@ -336,7 +336,8 @@ TEST_F(StartupLoad, AFailureLeavesTheListInMemoryAsItWas) {
          write_bytes(data_dir(), "a file where the folder belongs");
          write_bytes(system_hosts(), "10.0.0.1 a\n");
        },
-       "Failed to write hosts file: Write System.hosts: Not a directory (os error 20)"},
+       // The store change's crash record is the first file the seeding writes.
+       "Failed to write hosts file: Write store-change.json: Not a directory (os error 20)"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(data_dir());
