@@ -807,8 +807,9 @@ def type_in_notes_text_view(desktop, window, line):
 
 
 def scenario_ends_keeping_typing(desktop, args):
-    """A line typed in the text view and the program ended at once, by the tray's Exit, SIGTERM or
-    SIGHUP: it ends with 0, and the group's file holds the line, also after the restart."""
+    """A line typed in the text view and the program ended at once, by the tray's Exit, SIGTERM,
+    SIGHUP or the display going away: it ends with 0, and the group's file holds the line, also
+    after the restart."""
     executable, watcher = args[0], args[1]
     with open(desktop.hosts, "a") as hosts:
         hosts.write(NOTES_GROUP)
@@ -818,6 +819,9 @@ def scenario_ends_keeping_typing(desktop, args):
         "tray-exit": lambda program, click: click("退出 / Exit", check_rc=False),
         "sigterm": lambda program, click: program.send_signal(signal.SIGTERM),
         "sighup": lambda program, click: program.send_signal(signal.SIGHUP),
+        # Last: the restart needs a display of its own.
+        "display-lost": lambda program, click: next(
+            process for process in desktop.processes if process.args[0] == "Xvfb" and process.poll() is None).kill(),
     }
     for way, end in ways.items():
         # A tray host of each launch's own, so that its log names only this launch's icon.
@@ -838,7 +842,10 @@ def scenario_ends_keeping_typing(desktop, args):
         check(status == 0, f"{way} ended the program with {status}")
         stored = open(notes_file).read()
         check(line in stored, f"{way}: the typed line is not in the group's file: {stored!r}")
-        wait_for("the window to go", lambda: not windows_titled())
+        if way == "display-lost":
+            desktop.start_display([SCREEN])
+        else:
+            wait_for("the window to go", lambda: not windows_titled())
         tray_host.terminate()
         tray_host.wait()
     desktop.launch()
@@ -846,7 +853,8 @@ def scenario_ends_keeping_typing(desktop, args):
     wait_started(desktop)
     stored = open(notes_file).read()
     check(all(f"typed-before-{way}.test" in stored for way in ways), f"after the restart the group holds {stored!r}")
-    print("ends keeping typing: the tray's Exit, SIGTERM and SIGHUP store the text view's last keys and end with 0")
+    print("ends keeping typing: the tray's Exit, SIGTERM, SIGHUP and the display's loss store the text view's last"
+          " keys and end with 0")
 
 
 def scenario_stale_folders(desktop, args):

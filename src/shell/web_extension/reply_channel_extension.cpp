@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "shell/detail/reply_channel.hpp"
+#include "shell/web_extension/page_through_display_loss.hpp"
 
 namespace {
 
@@ -84,5 +85,6 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+  pelko::shell::web_extension::keep_page_through_display_loss();
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
 }
