@@ -590,8 +590,9 @@ def scenario_frame(desktop, args):
     desktop.launch()
     window = main_window()
     wait_started(desktop)
-    # Toolbar, sidebar (each group's name and entry count, in the file's order), status bar.
-    frame = re.compile(r"^工具\s+分组\s+System\s+2\s+Work\s+1\s+Ads\s+1\s.*2 / 4 条记录已启用\s+已保存$", re.S)
+    # Toolbar, sidebar (each group's name and entry count, in the file's order), status bar: the
+    # file holds the lines of Work and Ads too, which the list renders only while they are on.
+    frame = re.compile(r"^工具\s+分组\s+System\s+2\s+Work\s+1\s+Ads\s+1\s.*2 / 4 条记录已启用\s+有未保存的更改$", re.S)
     wait_for("the frame and the groups in the page's text", lambda: frame.match(copy_page_text(window)), timeout=15)
     # The selected group's row (the first, 220 px wide below the 76 px of title bar, toolbar and
     # sidebar header) in the kit's primary colour: the styles are applied, not only the text.
