@@ -235,16 +235,17 @@ TEST_F(StartupLoad, AnOutsideEditIsTakenInWithoutDroppingWhatTheStoreHolds) {
   ok("toggle_entry", {{"groupId", dev.id}, {"entryId", b_id}, {"enabled", false}});
   std::string file = read_bytes(system_hosts());
   file.erase(file.find("10.0.0.1 a\n"), std::string("10.0.0.1 a\n").size());
+  file.insert(file.find("10.0.0.3 c"), "# ");  // commented out: switched off, not a second entry
   write_bytes(system_hosts(), file + "1.1.1.1 x\n");
 
   TestApp restarted(dir.path());
   restarted.state()->config().lock()->active_group_id = dev.id;
   const json groups = restarted.ok("read_hosts_file");
-  const Lines merged{"10.0.0.1 a off", "10.0.0.2 b off", "10.0.0.3 c on", "1.1.1.1 x on", "10.0.0.4 d off", "10.0.0.5 typed on"};
+  const Lines merged{"10.0.0.1 a off", "10.0.0.2 b off", "10.0.0.3 c off", "1.1.1.1 x on", "10.0.0.4 d off", "10.0.0.5 typed on"};
   EXPECT_EQ(entry_texts(groups[0]), merged);
-  EXPECT_EQ(load_report(groups), std::pair(true, false));  // the store renders c, x and typed; the file holds b, c and x
+  EXPECT_EQ(load_report(groups), std::pair(true, false));  // the store renders x and typed; the file holds b and x
   EXPECT_EQ(read_bytes(data_dir() / "Dev.hosts"),
-            "# 10.0.0.1 a\n# 10.0.0.2 b\n10.0.0.3 c\n1.1.1.1 x\n# 10.0.0.4 d\n10.0.0.5 typed");
+            "# 10.0.0.1 a\n# 10.0.0.2 b\n# 10.0.0.3 c\n1.1.1.1 x\n# 10.0.0.4 d\n10.0.0.5 typed");
 
   // Taken in once: the next load finds the file as this one read it.
   EXPECT_EQ(entry_texts(restarted.ok("read_hosts_file")[0]), merged);
