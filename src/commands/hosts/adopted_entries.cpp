@@ -1,9 +1,11 @@
 #include "commands/hosts/adopted_entries.hpp"
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "parser/hosts_parser.hpp"
 
@@ -41,25 +43,21 @@ class EntriesByText {
   std::unordered_map<std::string, std::size_t> taken_;
 };
 
-// Switches off, for each switched-on line left in `removed`, as many switched-on entries of that text.
-bool switch_off_removed(std::vector<HostEntry>& group, const EntriesByText& by_text, const LineCounts& removed,
-                        const std::vector<HostEntry>& base) {
+// Switches off, for each switched-on line of `removed`, as many switched-on entries of its text.
+bool switch_off_removed(std::vector<HostEntry>& group, const EntriesByText& by_text, const LineCounts& removed) {
   bool changed = false;
-  LineCounts left = removed;
-  for (const HostEntry& entry : base) {
-    if (!entry.enabled) continue;
-    std::size_t& count = left[line_of(entry)];
-    if (count == 0) continue;
-    const auto* positions = by_text.all(parser::entry_line(entry));
+  for (const auto& [line, count] : removed) {
+    if (count == 0 || !line.starts_with('1')) continue;
+    const auto* positions = by_text.all(line.substr(1));
     if (positions == nullptr) continue;
+    std::size_t left = count;
     for (const std::size_t i : *positions) {
-      if (count == 0) break;
+      if (left == 0) break;
       if (!group[i].enabled) continue;
       group[i].enabled = false;
-      --count;
+      --left;
       changed = true;
     }
-    count = 0;
   }
   return changed;
 }
@@ -90,11 +88,12 @@ bool adopt_hosts_file_changes(std::vector<HostEntry>& group_entries, std::vector
   }
 
   EntriesByText by_text(group_entries);
-  bool changed = switch_off_removed(group_entries, by_text, remaining, before);
+  bool changed = switch_off_removed(group_entries, by_text, remaining);
 
   // after[0] goes in front, after[i + 1] after the group's entry i.
   std::vector<std::vector<HostEntry>> after(group_entries.size() + 1);
   std::size_t anchor = 0;
+  bool inserted = false;
   for (std::size_t i = 0; i < file_entries.size(); ++i) {
     HostEntry& entry = file_entries[i];
     if (const auto held = by_text.take(parser::entry_line(entry))) {
@@ -105,10 +104,10 @@ bool adopt_hosts_file_changes(std::vector<HostEntry>& group_entries, std::vector
       }
     } else if (added[i]) {
       after[anchor].push_back(std::move(entry));
-      changed = true;
+      inserted = true;
     }
   }
-  if (!changed) return false;
+  if (!inserted) return changed;
 
   std::vector<HostEntry> merged;
   merged.reserve(group_entries.size() + file_entries.size());
