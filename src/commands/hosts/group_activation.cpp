@@ -43,7 +43,7 @@ class SwitchesBefore {
 
 Groups get_groups(AppState& state) { return model::copy_groups(*state.groups().lock()); }
 
-model::HostsResult<Groups> activate_group(AppState& state, std::string group_id) {
+model::HostsResult<ActivatedGroups> activate_group(AppState& state, std::string group_id) {
   const auto [hosts_path, flush_on_save, active_before] = [&] {
     auto config = state.config().lock();
     return std::tuple{config->hosts_path, config->flush_dns_on_save, config->active_group_id};
@@ -99,7 +99,7 @@ model::HostsResult<Groups> activate_group(AppState& state, std::string group_id)
   }
   (void)mark.settle(applied->text);  // unsettled, the next start-up load finishes the write
   if (applied->changed && flush_on_save) flush_dns_in_background(state.paths());
-  return model::copy_groups(*groups);
+  return ActivatedGroups{model::copy_groups(*groups), outside.made()};
 }
 
 model::HostsResult<Groups> delete_group(AppState& state, std::string group_id) {
