@@ -17,6 +17,11 @@ std::string path_message(std::string_view path, const platform::IoError& error) 
   return message;
 }
 
+// The error with the file it met in front of the system's message; its code is kept.
+platform::IoError naming(std::string_view path, const platform::IoError& error) {
+  return platform::IoError{error.code, std::string(path) + ": " + error.message};
+}
+
 std::string rolling_copy_of(const std::string& path) { return path + ".bak"; }
 
 // The rolling copy's bytes when it is a plain file; none when there is none
@@ -112,7 +117,7 @@ platform::IoResult<void> write_hosts_text(const std::string& path, std::string_v
       const platform::FileRightsScope as(access.rights);
       if (platform::path_exists(path)) {
         auto bytes = platform::read_file(path);
-        if (!bytes) return std::unexpected(bytes.error());
+        if (!bytes) return std::unexpected(naming(path, bytes.error()));
         previous = std::move(*bytes);
       }
     }
@@ -121,7 +126,9 @@ platform::IoResult<void> write_hosts_text(const std::string& path, std::string_v
     }
   }
   const platform::FileRightsScope as(access.rights);
-  return platform::replace_file(path, text, access.staging_folder);
+  auto written = platform::replace_file(path, text, access.staging_folder);
+  if (!written) return std::unexpected(naming(path, written.error()));
+  return {};
 }
 
 model::HostsResult<void> undo_apply(const AppliedHosts& applied, const HostsWriteAccess& access,

@@ -77,6 +77,7 @@ model::HostsResult<AppliedHosts> apply_hosts(const std::vector<model::HostGroup>
 // Writes `text` to the hosts file at `path` whole, as apply does, without a
 // rolling copy and whatever the file holds, after `before_write` (its error
 // carries its detail). A file that exists but cannot be read is not written.
+// A failure of the file's own read or write names it: "{path}: {system text}".
 platform::IoResult<void> write_hosts_text(const std::string& path, std::string_view text,
                                           const HostsWriteAccess& access, const BeforeHostsWrite& before_write = {});
 

@@ -104,7 +104,8 @@ TEST_F(HostsFile, FailuresBeforeTheWriteLeaveTheFileAlone) {
 
   write_bytes(hosts, "fine");
   std::filesystem::create_directories(std::filesystem::path(backup) / "inside");
-  EXPECT_EQ(apply(list_of("A", "1.1.1.1")).error().display(), "Failed to write hosts file: Backup failed: Is a directory (os error 21)");
+  EXPECT_EQ(apply(list_of("A", "1.1.1.1")).error().display(),
+            "Failed to write hosts file: Backup failed: " + backup + ": Is a directory (os error 21)");
   EXPECT_EQ(read_bytes(hosts), "fine");
 
   const std::string nowhere = (dir / "missing" / "hosts").string();

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "commands/hosts/hosts_file_fixture.hpp"
+#include "platform/file_faults.hpp"
 #include "platform/local_time.hpp"
 
 namespace pelko::testing {
@@ -129,6 +130,17 @@ TEST_F(Backups, TheListHoldsTheBakFilesThatCanBeRestoredAndDeleted) {
   ok("read_hosts_file");
   EXPECT_TRUE(ok("restore_backup", {{"backupPath", list[0]["path"]}}).is_array());
   EXPECT_EQ(ok("delete_backup", {{"backupPath", list[1]["path"]}}), nullptr);
+}
+
+TEST_F(Backups, ARestoreThatCannotWriteTheHostsFileNamesIt) {
+  make_backup_file("hosts_1.bak");
+  write_bytes(system_hosts(), "127.0.0.1 before\n");
+  ok("read_hosts_file");
+  platform::FileFaults faults;
+  faults.limit_space(dir.path(), 0);
+  EXPECT_EQ(error("restore_backup", {{"backupPath", (backups() / "hosts_1.bak").string()}}),
+            "Failed to write hosts file: Restore failed: " + system_hosts() + ": No space left on device (os error 28)");
+  EXPECT_EQ(read_bytes(system_hosts()), "127.0.0.1 before\n");
 }
 
 // A name that is not UTF-8 has no text form that names it: listed, it could be neither restored nor deleted.
