@@ -54,8 +54,8 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
     raise Failure(f"timed out waiting for {what}")
 
 
-def run(*args, check_rc=True, env=None):
-    done = subprocess.run(args, capture_output=True, text=True, timeout=30, env=env)
+def run(*args, check_rc=True):
+    done = subprocess.run(args, capture_output=True, text=True, timeout=30)
     if check_rc and done.returncode != 0:
         raise Failure(f"{' '.join(args)} failed: {done.stderr.strip()}")
     return done.stdout
@@ -210,9 +210,13 @@ class ElevatedSession:
 
     def spawn(self, args, log=None, **options):
         """Starts a process (in a session of its own) whose output goes to the named log."""
-        if log:
-            self.logs[log] = self.path(log)
-            options.setdefault("stdout", open(self.logs[log], "w"))
+        if not log:
+            return self._spawn(args, options)
+        self.logs[log] = self.path(log)
+        with open(self.logs[log], "w") as out:
+            return self._spawn(args, {"stdout": out, **options})
+
+    def _spawn(self, args, options):
         options.setdefault("stdout", subprocess.DEVNULL)
         process = subprocess.Popen(args, stderr=subprocess.STDOUT, start_new_session=True,
                                    cwd=options.pop("cwd", self.work), **options)
@@ -221,9 +225,6 @@ class ElevatedSession:
 
     def spawn_as_user(self, args, log=None, env=None, **options):
         return self.spawn(self.as_user(args, env), log=log, cwd=options.pop("cwd", self.home), **options)
-
-    def run_as_user(self, *args, env=None, check_rc=True):
-        return run(*self.as_user(list(args), env), check_rc=check_rc)
 
     def start_session_bus(self):
         """A session bus of the test user's own; returns its address. Only that user may connect."""
