@@ -16,6 +16,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no compiled copies of the imported helpers in the source tree
 sys.path[:0] = [os.path.join(HERE, "..", "support"), os.path.join(HERE, "..", "desktop")]
 
 import desktop_test as desktop  # noqa: E402
