@@ -6,6 +6,8 @@
 #     memory with the store loaded
 #   import_from_text and update_group_from_text of the blocklist's text (45 MB) through the
 #     dispatcher <= 1500 ms each, peak <= 3x the text plus the store; through the bridge <= 2000 ms
+#   read_hosts_file and import_from_text through the program's root core, as the desktop program
+#     calls it: each median <= 1.1x the dispatcher's in one process (needs root)
 # The desktop figures are bench/startup.sh's.
 #
 # usage: bench/large-replies.sh [build/release] [runs]
@@ -14,7 +16,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build/release}")
 runs=${2:-5}
 server_program="$build/src/devserver/pelko-hosts-devserver"
-for program in "$server_program" "$build/bench/make-blocklist" "$build/bench/dispatch-command"; do
+for program in "$server_program" "$build/bench/make-blocklist" "$build/bench/dispatch-command" "$build/bench/core-call" \
+  "$build/pelko-hosts-core"; do
   [ -x "$program" ] || { echo "no $program; build the release tree first" >&2; exit 1; }
 done
 
@@ -104,8 +107,29 @@ for command in import_from_text update_group_from_text; do
   stop_server
 done
 
+# Through the core, each run on a fresh copy of the store beside a copy of the core, whose
+# /etc/hosts is the store's hosts file in a mount namespace of its own.
+: > "$work/read_hosts_file.dispatch"
+for run in $(seq "$runs"); do
+  rm -rf "$work/copy" && cp -r "$work/store" "$work/copy"
+  "$build/bench/dispatch-command" "$work/copy" "$work/system-hosts" read_hosts_file >> "$work/read_hosts_file.dispatch"
+done
+for command in read_hosts_file import_from_text; do
+  : > "$work/$command.core"
+  for run in $(seq "$runs"); do
+    rm -rf "$work/copy" && cp -r "$work/store" "$work/copy" && cp "$build/pelko-hosts-core" "$work/copy/"
+    text=()
+    [ "$command" = import_from_text ] && text=("$work/blocklist.hosts")
+    line=$(unshare -m sh -c 'mount --bind "$0" /etc/hosts && shift && exec "$@"' "$work/system-hosts" _ \
+      "$build/bench/core-call" "$work/copy/pelko-hosts-core" "$command" "${text[@]}")
+    echo "core $line"
+    echo "$line" >> "$work/$command.core"
+  done
+done
+
 # The median of field $2 (key=value) over the dispatcher lines of command $1.
 field() { sed -n "s/.* $2=\([0-9.]*\).*/\1/p" "$work/$1.dispatch" | median; }
+core_ms() { sed -n "s/.* ms=\([0-9.]*\).*/\1/p" "$work/$1.core" | median; }
 
 echo
 echo "devserver read_hosts_file: median $(median < "$work/read_ms") ms to the last byte (target <= 800 ms);" \
@@ -117,4 +141,8 @@ for command in import_from_text update_group_from_text; do
     "peak $(field "$command" peak_mb) MB against 3x the $text_mb MB text plus the store of" \
     "$(field "$command" store_mb) MB before / $(field "$command" store_after_mb) MB after;" \
     "bridge median $(median < "$work/$command.bridge") ms (target <= 2000 ms)"
+done
+for command in read_hosts_file import_from_text; do
+  echo "$command: through the core median $(core_ms "$command") ms, dispatcher $(field "$command" ms) ms," \
+    "$(awk -v c="$(core_ms "$command")" -v d="$(field "$command" ms)" 'BEGIN {printf "%.2f", c / d}')x (target <= 1.1x)"
 done
