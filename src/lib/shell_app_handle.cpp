@@ -13,7 +13,11 @@ shell::GlobalShortcut& global_shortcut_of(shell::App& app) {
 }
 
 ShellAppHandle::ShellAppHandle(shell::App& app, features::update::ServiceSettings update_service)
-    : app_(app), update_service_(std::move(update_service)), opener_(app), hot_keys_(global_shortcut_of(app)) {}
+    : app_(app),
+      update_service_(std::move(update_service)),
+      opener_(app),
+      hot_keys_(global_shortcut_of(app)),
+      core_update_state_(app.state<CoreClient>()) {}
 
 commands::hosts::AppState* ShellAppHandle::state() { return app_.try_state<commands::hosts::AppState>(); }
 

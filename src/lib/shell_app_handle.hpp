@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "features/update/service/service_settings.hpp"
+#include "lib/core_link/core_update_state.hpp"
 #include "lib/dispatch/app_handle.hpp"
 #include "lib/shell_hot_keys.hpp"
 #include "shell/app.hpp"
@@ -24,6 +25,7 @@ class ShellAppHandle final : public AppHandle {
   void spawn(std::move_only_function<void()> task) override;
   const features::update::ServiceSettings& update_service() override { return update_service_; }
   commands::shortcut::HotKeys& hot_keys() override { return hot_keys_; }
+  features::update::UpdateState* remote_update_state() override { return &core_update_state_; }
 
  private:
   // Opens through the shell-opener facility, as the page's own links would.
@@ -40,6 +42,7 @@ class ShellAppHandle final : public AppHandle {
   const features::update::ServiceSettings update_service_;
   FacilityOpener opener_;
   ShellHotKeys hot_keys_;
+  CoreUpdateState core_update_state_;
 };
 
 }  // namespace pelko::lib

@@ -16,6 +16,7 @@ std::string_view prefix(HostsError::Kind kind) {
     case HostsError::Kind::NetworkError: return "Network error: ";
     case HostsError::Kind::OpenUrlError: return "Failed to open URL: ";
     case HostsError::Kind::IoError: return "IO error: ";
+    case HostsError::Kind::Relayed: return "";
   }
   return "";
 }

@@ -21,6 +21,7 @@ class HostsError {
     NetworkError,
     OpenUrlError,
     IoError,
+    Relayed,  // an error another process of the program reported, shown as it was
   };
 
   static HostsError read_hosts_file(std::string detail) { return {Kind::ReadHostsFile, std::move(detail)}; }
@@ -32,6 +33,7 @@ class HostsError {
   static HostsError network(std::string detail) { return {Kind::NetworkError, std::move(detail)}; }
   static HostsError open_url(std::string detail) { return {Kind::OpenUrlError, std::move(detail)}; }
   static HostsError io(const platform::IoError& error) { return {Kind::IoError, error.text()}; }
+  static HostsError relayed(std::string display) { return {Kind::Relayed, std::move(display)}; }
 
   // The same error with `more` after its detail.
   HostsError followed_by(std::string_view more) const { return {kind_, detail_ + std::string(more)}; }

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <future>
 
+#include "features/update/service/update_service.hpp"
+#include "features/update/support/update_fixture.hpp"
 #include "lib/core_link/core_client.hpp"
+#include "lib/core_link/core_update_state.hpp"
 #include "support/temp_dir.hpp"
 
 namespace pelko::lib {
@@ -125,6 +128,36 @@ TEST(CoreConnection, AReplyForACallNotWaitingIsDroppedAndTheWaitingOneGetsItsOwn
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(*reply, "\"own\"");
   EXPECT_FALSE(ended.get_future().get().unavailable) << "it was ready, so its end is no start-up failure";
+}
+
+// The desktop program asks the service itself; the core keeps the check's state in its files.
+class CoreUpdateCheck : public testing::UpdateFixture {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "starts the core as root's plain child";
+  }
+  std::filesystem::path core_ = core_copy_in(dir);
+};
+
+TEST_F(CoreUpdateCheck, TheExchangeRunsHereAndItsStateLandsInTheCoresConfig) {
+  server.reply(200, "OK", R"({"data":{"ok":true,"policy":{"min_check_interval_seconds":7200}}})");
+  CoreClient client(CoreStarter(core_, true, std::nullopt));
+  CoreUpdateState state(client);
+
+  const auto checked = features::update::run_update_check(state, false, settings);
+  ASSERT_TRUE(checked.has_value()) << checked.error().display();
+  EXPECT_TRUE(checked->checked);
+  ASSERT_EQ(server.requests().size(), 1u);
+  const auto stored = storage::load_config(paths);
+  ASSERT_TRUE(stored.last_update_check_at.has_value());
+  EXPECT_EQ(stored.min_update_check_interval_seconds, 7200u);
+  EXPECT_NE(server.requests().front().bytes.find(stored.install_id), std::string::npos)
+      << "the install id sent is the one the core keeps";
+
+  const auto throttled = features::update::run_update_check(state, false, settings);
+  ASSERT_TRUE(throttled.has_value()) << throttled.error().display();
+  EXPECT_FALSE(throttled->checked);
+  EXPECT_EQ(server.requests().size(), 1u) << "a throttled check asks nothing";
 }
 
 }  // namespace

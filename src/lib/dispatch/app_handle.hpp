@@ -14,6 +14,7 @@ class HotKeys;
 }
 namespace pelko::features::update {
 struct ServiceSettings;
+class UpdateState;
 }
 
 namespace pelko::lib {
@@ -33,6 +34,9 @@ class AppHandle {
   virtual const features::update::ServiceSettings& update_service() = 0;
   // The system-wide hot keys that `update_global_shortcut` swaps.
   virtual commands::shortcut::HotKeys& hot_keys() = 0;
+  // Where the update check keeps its state when another process holds the store (`state()` is
+  // null); null where this one does.
+  virtual features::update::UpdateState* remote_update_state() { return nullptr; }
 };
 
 }  // namespace pelko::lib

@@ -7,7 +7,7 @@
 #include "features/update/service/throttle.hpp"
 #include "pelko_product_version.h"
 #include "platform/unicode_space.hpp"
-#include "storage/config_file.hpp"
+#include "features/update/service/config_file_update_state.hpp"
 
 namespace pelko::features::update {
 namespace {
@@ -58,45 +58,22 @@ UpdateCheckResult checked_result(const UpdateApiData& data, std::uint64_t interv
   return result;
 }
 
-// Puts the check's three values over what config.json holds now, so that a
-// settings save made during the exchange survives.
-// The file and whoever mirrors it in memory change in one step under the file lock.
-model::HostsResult<void> store_check(const storage::AppPaths& paths, const model::AppConfig& checked,
-                                     const StoredConfigHandler& on_stored) {
-  return storage::with_config_file_lock(paths, [&]() -> model::HostsResult<void> {
-    model::AppConfig current = storage::load_config_while_locked(paths);
-    current.install_id = checked.install_id;
-    current.last_update_check_at = checked.last_update_check_at;
-    current.min_update_check_interval_seconds = checked.min_update_check_interval_seconds;
-    if (auto written = storage::write_config(paths, current); !written) return written;
-    on_stored(current);
-    return {};
-  });
-}
-
-model::HostsResult<void> read_back(const storage::AppPaths& paths, const StoredConfigHandler& on_stored) {
-  return storage::with_config_file_lock(paths, [&]() -> model::HostsResult<void> {
-    on_stored(storage::load_config_while_locked(paths));
-    return {};
-  });
-}
-
 }  // namespace
 
-model::HostsResult<UpdateCheckResult> run_update_check(const storage::AppPaths& paths, std::string_view locale,
-                                                       bool force, const ServiceSettings& settings,
-                                                       const StoredConfigHandler& on_stored) {
+model::HostsResult<UpdateCheckResult> run_update_check(UpdateState& state, bool force, const ServiceSettings& settings) {
   if (auto fault = configuration_fault(settings)) return std::unexpected(model::HostsError::network(std::move(*fault)));
 
-  model::AppConfig working = storage::load_config(paths);
+  auto read = state.read();
+  if (!read) return std::unexpected(std::move(read.error()));
+  model::AppConfig& working = *read;
   const model::Timestamp now = model::Timestamp::now();
   if (!force && working.last_update_check_at &&
       is_throttled(now, *working.last_update_check_at, working.min_update_check_interval_seconds)) {
-    if (auto stored = read_back(paths, on_stored); !stored) return std::unexpected(std::move(stored.error()));
+    if (auto stored = state.refresh(); !stored) return std::unexpected(std::move(stored.error()));
     return throttled_result(working.min_update_check_interval_seconds);
   }
 
-  const std::string body = write_request_json(build_request(working.install_id, locale));
+  const std::string body = write_request_json(build_request(working.install_id, working.locale));
   auto reply_body = post_update_check(settings, body);
   if (!reply_body) return std::unexpected(std::move(reply_body.error()));
   auto reply = read_update_response(*reply_body);
@@ -107,8 +84,15 @@ model::HostsResult<UpdateCheckResult> run_update_check(const storage::AppPaths& 
     working.min_update_check_interval_seconds = accepted_interval(data.policy->min_check_interval_seconds);
   }
   working.last_update_check_at = now;
-  if (auto stored = store_check(paths, working, on_stored); !stored) return std::unexpected(std::move(stored.error()));
+  if (auto stored = state.store(working); !stored) return std::unexpected(std::move(stored.error()));
   return checked_result(data, working.min_update_check_interval_seconds, settings);
+}
+
+model::HostsResult<UpdateCheckResult> run_update_check(const storage::AppPaths& paths, std::string_view locale,
+                                                       bool force, const ServiceSettings& settings,
+                                                       const StoredConfigHandler& on_stored) {
+  ConfigFileUpdateState state(paths, std::string(locale), on_stored);
+  return run_update_check(state, force, settings);
 }
 
 }  // namespace pelko::features::update
