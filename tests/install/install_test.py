@@ -13,6 +13,7 @@ usage: install_test.py PACKAGE.deb
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -47,9 +48,10 @@ SECOND_GROUP_RADIO = (33, 156)
 TITLE_BAR = "400x32+0+0"
 
 
-def enter_throwaway_root(scratch):
+def enter_throwaway_root(scratch, deb):
     """An overlay over / whose changes go to a tmpfs on `scratch`, with /proc, /dev and /sys, becomes
-    the root."""
+    the root. Returns where the package is inside it: a copy, since the folder it was built in may
+    lie under a mount (such as /tmp) that the new root does not show."""
     run("mount", "--make-rprivate", "/")
     # Not on the root's own file system: an overlay's upper layer may not lie inside its lower one.
     run("mount", "-t", "tmpfs", "-o", "mode=0755", "tmpfs", scratch)
@@ -62,8 +64,11 @@ def enter_throwaway_root(scratch):
     run("mount", "--rbind", "/sys", f"{root}/sys")
     # The session's own overlays need upper layers that are not on an overlay.
     run("mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", f"{root}/tmp")
+    inside = os.path.join("/root", os.path.basename(deb))
+    shutil.copy2(deb, root + inside)
     os.chroot(root)
     os.chdir("/")
+    return inside
 
 
 def install(deb):
@@ -208,7 +213,7 @@ def main():
             os.rmdir(scratch)
     deb, scratch = sys.argv[1:]
     try:
-        enter_throwaway_root(scratch)
+        deb = enter_throwaway_root(scratch, deb)
         check(not os.path.exists("/usr/bin/pelko-hosts"), "the program is installed before the test installs it")
         files = install(deb)
         font = check_font()
