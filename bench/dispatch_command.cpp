@@ -1,5 +1,7 @@
 // Runs one command through the dispatcher on a store, the way a bridge hands a call over, and
-// prints one line: command=NAME ms=X reply_mb=R store_mb=S text_mb=T peak_mb=P store_after_mb=A.
+// prints one line: command=NAME ms=X reply_mb=R store_mb=S text_mb=T peak_mb=P store_after_mb=A
+// as_window_ms=W. W is what the window did in one process: the call's JSON text parsed, the
+// command run, and its reply written to a sealed memory file for the page's process.
 //
 //   dispatch-command APP_DIR SYSTEM_HOSTS read_hosts_file
 //   dispatch-command APP_DIR SYSTEM_HOSTS import_from_text TEXT_FILE
@@ -18,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/hosts/app_state.hpp"
+#include "core_channel/sealed_text.hpp"
 #include "devserver/dev_app_handle.hpp"
 #include "features/update/service/service_settings.hpp"
 #include "lib/dispatch/invoke_handler.hpp"
@@ -80,11 +83,15 @@ int main(int argc, char** argv) {
     if (command == "update_group_from_text") args["groupId"] = state.groups().lock()->front().id;
     args["text"] = std::move(*text);
   }
+  std::string args_text = args.dump();
   reset_peak();
 
+  const auto since = [](std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
   const auto start = std::chrono::steady_clock::now();
   lib::Reply reply = dispatch(app, command, std::move(args));
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms = since(start);
   if (!reply) {
     std::fprintf(stderr, "%s: %s\n", command.c_str(), reply.error().dump().c_str());
     return 1;
@@ -92,7 +99,19 @@ int main(int argc, char** argv) {
   const double peak_mb = status_mb("VmHWM");
   const double reply_mb = static_cast<double>(reply->size()) / (1024.0 * 1024.0);
   std::string().swap(*reply);
-  std::printf("command=%s ms=%.0f reply_mb=%.0f store_mb=%.0f text_mb=%.0f peak_mb=%.0f store_after_mb=%.0f\n",
-              command.c_str(), ms, reply_mb, store_mb, text_mb, peak_mb, status_mb("VmRSS"));
+  const double store_after_mb = status_mb("VmRSS");
+
+  // Once more as the window ran it in one process, on the store as the first run left it.
+  const auto again = std::chrono::steady_clock::now();
+  lib::Reply window_reply = dispatch(app, command, nlohmann::json::parse(args_text));
+  const bool sealed = window_reply && core_channel::seal_text(*window_reply).has_value();
+  const double as_window_ms = since(again);
+  if (!sealed) {
+    std::fprintf(stderr, "%s: the second run failed\n", command.c_str());
+    return 1;
+  }
+  std::printf("command=%s ms=%.0f reply_mb=%.0f store_mb=%.0f text_mb=%.0f peak_mb=%.0f store_after_mb=%.0f "
+              "as_window_ms=%.0f\n",
+              command.c_str(), ms, reply_mb, store_mb, text_mb, peak_mb, store_after_mb, as_window_ms);
   return 0;
 }

@@ -7,7 +7,8 @@
 #   import_from_text and update_group_from_text of the blocklist's text (45 MB) through the
 #     dispatcher <= 1500 ms each, peak <= 3x the text plus the store; through the bridge <= 2000 ms
 #   read_hosts_file and import_from_text through the program's root core, as the desktop program
-#     calls it: each median <= 1.1x the dispatcher's in one process (needs root)
+#     calls it: each median <= 1.1x the same call as the window ran it in one process (the call's
+#     text parsed, the command, its reply sealed in a memory file) (needs root)
 # The desktop figures are bench/startup.sh's.
 #
 # usage: bench/large-replies.sh [build/release] [runs]
@@ -143,6 +144,6 @@ for command in import_from_text update_group_from_text; do
     "bridge median $(median < "$work/$command.bridge") ms (target <= 2000 ms)"
 done
 for command in read_hosts_file import_from_text; do
-  echo "$command: through the core median $(core_ms "$command") ms, dispatcher $(field "$command" ms) ms," \
-    "$(awk -v c="$(core_ms "$command")" -v d="$(field "$command" ms)" 'BEGIN {printf "%.2f", c / d}')x (target <= 1.1x)"
+  echo "$command: through the core median $(core_ms "$command") ms, in one process $(field "$command" as_window_ms) ms," \
+    "$(awk -v c="$(core_ms "$command")" -v d="$(field "$command" as_window_ms)" 'BEGIN {printf "%.2f", c / d}')x (target <= 1.1x)"
 done

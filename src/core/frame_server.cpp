@@ -11,9 +11,10 @@ namespace {
 using core_channel::Frame;
 using core_channel::FrameKind;
 
-void answer(const core_channel::FrameSocket& socket, std::uint64_t id, const lib::Reply& reply) {
+// The reply's text is moved into the frame: a blocklist's is 100+ MB.
+void answer(const core_channel::FrameSocket& socket, std::uint64_t id, lib::Reply reply) {
   Frame frame{.kind = reply ? FrameKind::value : FrameKind::error, .id = id, .name = {},
-              .body = reply ? *reply : reply.error().dump(), .body_file = {}};
+              .body = reply ? std::move(*reply) : reply.error().dump(), .body_file = {}};
   // A desktop program that has gone cannot be told; the next receive sees the close.
   (void)socket.send(std::move(frame));
 }
@@ -44,7 +45,7 @@ void run_call(const core_channel::FrameSocket& socket, const lib::CommandTable& 
   }
   const std::uint64_t id = frame.id;
   lib::Invocation invocation{frame.name, std::move(*args),
-                             [&socket, id](lib::Reply reply) { answer(socket, id, reply); }, app};
+                             [&socket, id](lib::Reply reply) { answer(socket, id, std::move(reply)); }, app};
   if (!lib::invoke_handler(invocation, table)) answer_error(socket, id, "Command " + frame.name + " not found");
 }
 
