@@ -24,6 +24,10 @@ import sys
 import tempfile
 import time
 
+# The desktop test's helpers: one Failure for both, so that a scenario catches either's.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+from desktop_test import Failure, check, run, wait_for  # noqa: E402,F401
+
 OUTER_NAMESPACE = "PELKO_ELEVATED_SESSION_OUTER_MNT_NS"
 TEST_USER = "pelko-desktop-user"
 DISPLAY = ":7"  # alone in the network namespace: no other server can hold the number
@@ -33,32 +37,6 @@ POLICY_FOLDER = "/usr/share/polkit-1/actions"
 RULE_FILE = "/etc/polkit-1/rules.d/10-pelko-test.rules"
 PKEXEC = "/usr/bin/pkexec"
 USER_PATH = "/usr/local/bin:/usr/bin:/bin"
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_for(what, probe, timeout=20.0, interval=0.1):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(interval)
-    raise Failure(f"timed out waiting for {what}")
-
-
-def run(*args, check_rc=True):
-    done = subprocess.run(args, capture_output=True, text=True, timeout=30)
-    if check_rc and done.returncode != 0:
-        raise Failure(f"{' '.join(args)} failed: {done.stderr.strip()}")
-    return done.stdout
 
 
 def inside():
