@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 
+#include "parser/enabled_pieces.hpp"
 #include "parser/entry_line_reader.hpp"
 #include "parser/group_markers.hpp"
 #include "parser/line_spaces.hpp"
@@ -27,6 +28,85 @@ void for_each_line(std::string_view text, Each&& each) {
     p = feed ? feed + 1 : end;
   }
 }
+
+// What one line of hosts text is to the parser: a group's opening or closing marker, an entry, or
+// nothing.
+struct LineRead {
+  enum class Kind { nothing, opener, closer, entry };
+  Kind kind = Kind::nothing;
+  std::string_view group_name;
+  detail::EntryFields fields{};
+};
+
+LineRead read_line(std::string_view raw_line, std::string& joined_names) {
+  const std::string_view line = detail::trim_spaces(raw_line);
+  if (line.empty()) return {};
+  if (line.front() == '#') {
+    if (const auto name = detail::match_group_opener(line)) return {LineRead::Kind::opener, detail::trim_spaces(*name), {}};
+    if (detail::match_group_closer(line)) return {LineRead::Kind::closer, {}, {}};
+  }
+  if (const auto fields = detail::read_entry_line(line, joined_names)) return {LineRead::Kind::entry, {}, *fields};
+  return {};
+}
+
+// The entries of hosts text one at a time, in the order flatten_entries(parse_hosts(text)) gives
+// them: those outside any group first (the default group), then those inside groups, each in the
+// order of the text (a group that is opened never takes entries again once another opens).
+class TextEntries {
+ public:
+  explicit TextEntries(std::string_view text) : text_(text) {}
+
+  const HostEntry* next() {
+    for (;;) {
+      if (at_ >= text_.size()) {
+        // A text with no entry inside a group (the usual blocklist) is read once.
+        if (inside_pass_ || !seen_inside_) return nullptr;
+        inside_pass_ = true;
+        at_ = 0;
+        in_group_ = false;
+        continue;
+      }
+      const auto feed = text_.find('\n', at_);
+      const std::string_view line = text_.substr(at_, feed == std::string_view::npos ? std::string_view::npos : feed - at_);
+      at_ = feed == std::string_view::npos ? text_.size() : feed + 1;
+      const LineRead read = read_line(line, joined_names_);
+      if (read.kind == LineRead::Kind::opener) in_group_ = true;
+      if (read.kind == LineRead::Kind::closer) in_group_ = false;
+      if (read.kind != LineRead::Kind::entry) continue;
+      seen_inside_ = seen_inside_ || in_group_;
+      if (in_group_ != inside_pass_) continue;
+      entry_.emplace(model::Uuid{}, read.fields.ip, read.fields.hostname, read.fields.comment, read.fields.enabled);
+      return &*entry_;
+    }
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  bool inside_pass_ = false;
+  bool in_group_ = false;
+  bool seen_inside_ = false;
+  std::string joined_names_;
+  std::optional<HostEntry> entry_;
+};
+
+// The switched-on groups' entries one at a time.
+class SwitchedOnEntries {
+ public:
+  explicit SwitchedOnEntries(const std::vector<HostGroup>& groups) : group_(groups.begin()), end_(groups.end()) {}
+
+  const HostEntry* next() {
+    for (; group_ != end_; ++group_, at_ = 0) {
+      if (group_->enabled && at_ < group_->entries.size()) return &group_->entries[at_++];
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<HostGroup>::const_iterator group_;
+  std::vector<HostGroup>::const_iterator end_;
+  std::size_t at_ = 0;
+};
 
 std::size_t count_lines(std::string_view text) {
   std::size_t feeds = 0;
@@ -108,21 +188,16 @@ model::HostsResult<std::vector<HostGroup>> parse_hosts(std::string_view text) {
   GroupAssembler groups(count_lines(text));
   std::string joined_names;
   for_each_line(text, [&](std::string_view raw_line) {
-    const std::string_view line = detail::trim_spaces(raw_line);
-    if (line.empty()) return;
-    if (line.front() == '#') {
-      if (const auto name = detail::match_group_opener(line)) {
-        groups.open_group(detail::trim_spaces(*name));
-        return;
-      }
-      if (detail::match_group_closer(line)) {
-        groups.close_group();
-        return;
-      }
-    }
-    if (const auto fields = detail::read_entry_line(line, joined_names)) groups.add_entry(*fields);
+    const LineRead read = read_line(raw_line, joined_names);
+    if (read.kind == LineRead::Kind::opener) groups.open_group(read.group_name);
+    if (read.kind == LineRead::Kind::closer) groups.close_group();
+    if (read.kind == LineRead::Kind::entry) groups.add_entry(read.fields);
   });
   return std::move(groups).finish();
+}
+
+bool holds_enabled_lines(std::string_view text, const std::vector<HostGroup>& groups) {
+  return detail::same_pieces(detail::EnabledPieces(TextEntries(text)), detail::EnabledPieces(SwitchedOnEntries(groups)));
 }
 
 }  // namespace pelko::parser

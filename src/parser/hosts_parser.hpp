@@ -28,6 +28,11 @@ bool renders_to(const std::vector<model::HostGroup>& groups, std::string_view te
 std::string entry_line(const model::HostEntry& entry);
 void append_entry_line(std::string& out, const model::HostEntry& entry);
 
+// Whether the switched-on lines of hosts `text`, as parse_hosts reads them and in the order
+// flatten_entries gives, are those of the switched-on groups' switched-on entries: read a line at
+// a time, so that a large file's parse is never held.
+bool holds_enabled_lines(std::string_view text, const std::vector<model::HostGroup>& groups);
+
 // Whether the switched-on lines of both lists, joined by line feeds, are the same text.
 // Compared piece by piece: a blocklist's text is never built for it.
 bool same_enabled_text(const std::vector<model::HostEntry>& a, const std::vector<model::HostEntry>& b);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "parser/enabled_pieces.hpp"
 #include "platform/memory_advice.hpp"
 
 namespace pelko::parser {
@@ -59,46 +60,21 @@ std::string entry_line(const HostEntry& entry) {
 
 namespace {
 
-// The switched-on lines of a list joined by line feeds, handed out one line at a time
-// (with the line feed in front of every line but the first).
-class EnabledText {
+// A list's entries, one at a time.
+class ListEntries {
  public:
-  explicit EnabledText(const std::vector<HostEntry>& entries) : next_(entries.begin()), end_(entries.end()) {}
-
-  // The next piece; empty at the end. Valid until the following call.
-  std::string_view next() {
-    while (next_ != end_ && !next_->enabled) ++next_;
-    if (next_ == end_) return {};
-    piece_.clear();
-    if (!first_) piece_ += '\n';
-    first_ = false;
-    append_entry_line(piece_, *next_++);
-    return piece_;
-  }
+  explicit ListEntries(const std::vector<HostEntry>& entries) : next_(entries.begin()), end_(entries.end()) {}
+  const HostEntry* next() { return next_ == end_ ? nullptr : &*next_++; }
 
  private:
   std::vector<HostEntry>::const_iterator next_;
   std::vector<HostEntry>::const_iterator end_;
-  bool first_ = true;
-  std::string piece_;
 };
 
 }  // namespace
 
 bool same_enabled_text(const std::vector<HostEntry>& a, const std::vector<HostEntry>& b) {
-  EnabledText left(a);
-  EnabledText right(b);
-  std::string_view l;
-  std::string_view r;
-  for (;;) {
-    if (l.empty()) l = left.next();
-    if (r.empty()) r = right.next();
-    if (l.empty() || r.empty()) return l.empty() && r.empty();
-    const std::size_t common = std::min(l.size(), r.size());
-    if (l.substr(0, common) != r.substr(0, common)) return false;
-    l.remove_prefix(common);
-    r.remove_prefix(common);
-  }
+  return detail::same_pieces(detail::EnabledPieces(ListEntries(a)), detail::EnabledPieces(ListEntries(b)));
 }
 
 std::string render_hosts(const std::vector<HostGroup>& groups) {

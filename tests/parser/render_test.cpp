@@ -61,6 +61,41 @@ TEST(SameEnabledText, ComparesTheJoinedSwitchedOnLines) {
   }
 }
 
+TEST(HoldsEnabledLines, AgreesWithComparingTheWholeParse) {
+  const std::vector<HostGroup> groups{group("Dev", {HostEntry::create("127.0.0.1", "a", "", true),
+                                                    HostEntry::create("10.0.0.1", "b", "x", true),
+                                                    HostEntry::create("10.0.0.2", "c", "", false)}),
+                                      group("Off", {HostEntry::create("1.1.1.1", "z", "", true)}, false),
+                                      group("Empty", {})};
+  const char* texts[] = {
+      "127.0.0.1 a\n10.0.0.1 b # x\n",
+      "# a comment\n127.0.0.1   a\n\n# 10.0.0.2 c\n10.0.0.1\tb # x",
+      "127.0.0.1 a\n",
+      "10.0.0.1 b # x\n127.0.0.1 a\n",
+      // Entries outside the groups come first in the parse's order, whatever their place.
+      "# @group Dev\n10.0.0.1 b # x\n# @end\n127.0.0.1 a\n",
+      "# @group Dev\n127.0.0.1 a\n# @end\n10.0.0.1 b # x\n",
+      "# @group G\n127.0.0.1 a\n# @group H\n10.0.0.1 b # x\n",
+      "# @group G\n10.0.0.1 b # x\n# @group H\n127.0.0.1 a\n# @end\n",
+      "127.0.0.1 a\n10.0.0.1 b # x\n1.1.1.1 z\n",
+      "",
+  };
+  std::vector<HostEntry> switched_on;
+  for (const auto& g : groups) {
+    if (g.enabled) switched_on.insert(switched_on.end(), g.entries.begin(), g.entries.end());
+  }
+  for (const char* text : texts) {
+    auto parsed = parse_hosts(text);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(holds_enabled_lines(text, groups), same_enabled_text(flatten_entries(std::move(*parsed)), switched_on))
+        << text;
+  }
+  EXPECT_TRUE(holds_enabled_lines("127.0.0.1 a\n10.0.0.1 b # x\n", groups));
+  EXPECT_TRUE(holds_enabled_lines("# @group Dev\n10.0.0.1 b # x\n# @end\n127.0.0.1 a\n", groups))
+      << "the line outside the group comes first";
+  EXPECT_FALSE(holds_enabled_lines("127.0.0.1 a\n", groups));
+}
+
 TEST(RendersTo, TellsTheRenderedTextFromAnyOther) {
   const std::vector<HostGroup> groups{group("Dev", {HostEntry::create("127.0.0.1", "a", "", true),
                                                     HostEntry::create("10.0.0.1", "b", "x", true),

@@ -111,14 +111,7 @@ HostsResult<bool> reconcile_with_hosts_file(const storage::AppPaths& paths, cons
 bool hosts_file_holds(const storage::AppPaths& paths, const std::string& hosts_path, const Groups& groups) {
   const auto read = storage::read_hosts_text(hosts_path, paths.rights_for(hosts_path));
   if (!read) return false;
-  if (parser::renders_to(groups, read->bytes)) return true;
-  auto parsed = parser::parse_hosts(read->text());
-  if (!parsed) return false;
-  std::vector<model::HostEntry> rendered;
-  for (const auto& group : groups) {
-    if (group.enabled) rendered.insert(rendered.end(), group.entries.begin(), group.entries.end());
-  }
-  return parser::same_enabled_text(parser::flatten_entries(std::move(*parsed)), rendered);
+  return parser::renders_to(groups, read->bytes) || parser::holds_enabled_lines(read->text(), groups);
 }
 
 void switch_on_only(Groups& groups, std::string_view id) {
