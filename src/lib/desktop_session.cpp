@@ -1,47 +1,25 @@
 #include "lib/desktop_session.hpp"
 
 #include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <optional>
-#include <vector>
 
 #include "platform/environment.hpp"
+#include "platform/user_account.hpp"
 
 namespace pelko::lib {
 namespace {
 
-struct DesktopUser {
-  uid_t uid;
-  gid_t gid;
-  std::string name;
-  std::string home;
-};
-
-std::optional<uid_t> user_id_in(const char* variable) {
-  const auto text = platform::process_environment(variable);
-  if (!text || text->empty()) return std::nullopt;
-  uid_t user = 0;
-  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), user);
-  if (error != std::errc() || end != text->data() + text->size() || user == 0) return std::nullopt;
-  return user;
-}
-
 // The user that sudo or pkexec ran the program for, when there is a display to show it on.
-std::optional<DesktopUser> user_to_become() {
+std::optional<platform::UserAccount> user_to_become() {
   if (!platform::process_environment("DISPLAY")) return std::nullopt;
-  auto uid = user_id_in("SUDO_UID");
-  if (!uid) uid = user_id_in("PKEXEC_UID");
-  if (!uid) return std::nullopt;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(*uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return std::nullopt;
-  return DesktopUser{found->pw_uid, found->pw_gid, found->pw_name, found->pw_dir};
+  auto uid = platform::user_id_in_environment("SUDO_UID");
+  if (!uid || *uid == 0) uid = platform::user_id_in_environment("PKEXEC_UID");
+  if (!uid || *uid == 0) return std::nullopt;
+  return platform::user_account(*uid);
 }
 
 bool owned_folder(const std::string& path, uid_t owner) {
@@ -49,7 +27,7 @@ bool owned_folder(const std::string& path, uid_t owner) {
   return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == owner;
 }
 
-std::expected<void, std::string> become(const DesktopUser& user) {
+std::expected<void, std::string> become(const platform::UserAccount& user) {
   if (::initgroups(user.name.c_str(), user.gid) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0) {
     return std::unexpected("could not become the user " + user.name);
   }
